@@ -1,0 +1,39 @@
+#pragma once
+// The constant nucleotide and protein tables and the routines built directly on them.
+// Look-ups go through 256-entry tables built at compile time from the defining strings.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace helixor {
+
+inline constexpr std::string_view BaseOrder = "ACGT";
+inline constexpr std::string_view GeneticCode =
+    "KNKNTTTTRSRSIIMIQHQHPPPPRRRRLLLLEDEDAAAAGGGGVVVV*Y*YSSSS*CWCLFLF";
+inline constexpr std::string_view ComplementFrom = "CTAGYRMKSWHBVDNctagyrmkswhbvdn- ";
+inline constexpr std::string_view ComplementTo = "GATCRYKMSWDVBHNgatcrykmswdvbhn- ";
+inline constexpr std::string_view AminoAcidLetters = "ARNDCQEGHILKMFPSTWYV";
+inline constexpr std::string_view SiteAmbiguityLetters = "NRYSKMWDH";
+
+// Replaces `text` by its reverse complement (same length; unknown characters become 'N').
+void ReverseComplement(std::string& text);
+
+// 0-based GeneticCode index of a codon with digits a, b, c (0..3 each).
+constexpr int CodonIndex(int a, int b, int c) { return 16 * a + 4 * b + c; }
+
+// Codon digit of a character (A=0, C=1, G=2, T=3, upper case only), or -1.
+int BaseDigit(char c);
+
+// Replaces `text` by its translation; strings shorter than 3 are left unchanged.
+void TranslateDna(std::string& text);
+
+// 1-based position in AminoAcidLetters, 0 when absent (callers upper-case first).
+int AminoAcidIndex(char c);
+
+// Weight tables, index 0..20 (0 = water).
+double AminoAcidWeight(int index);
+double NucleotideWeight(int index);
+
+}  // namespace helixor

@@ -1,0 +1,127 @@
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  namespace fs = std::filesystem;
+  WriteResult r;
+  if (path.empty()) {
+    r.message = "No file name was given.";
+    return r;
+  }
+  fs::path target(path);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+
+  // A device or other special file (such as /dev/full) cannot be renamed over: write in place.
+  struct stat st {};
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+      r.message = "Cannot write \"" + path + "\": " + Reason(errno);
+      return r;
+    }
+    bool ok = WriteAll(fd, bytes);
+    int err = errno;
+    if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+    if (!ok) {
+      r.message = "Cannot write \"" + path + "\": " + Reason(err);
+      return r;
+    }
+    r.ok = true;
+    return r;
+  }
+
+  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    r.message = "Cannot write \"" + path + "\": " + Reason(errno);
+    return r;
+  }
+  bool ok = WriteAll(fd, bytes);
+  int err = errno;
+  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+  if (::close(fd) != 0 && ok) { ok = false; err = errno; }
+  // Keep the old file's permissions; a new file gets the usual 0666 less the umask.
+  if (ok) {
+    mode_t mode;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::chmod(tmpl.c_str(), mode);
+  }
+  if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) { ok = false; err = errno; }
+  if (!ok) {
+    ::unlink(tmpl.c_str());
+    r.message = "Cannot write \"" + path + "\": " + Reason(err);
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (message) *message = "Cannot read \"" + path + "\": " + Reason(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (message) *message = "Cannot read \"" + path + "\": it is a folder";
+    return false;
+  }
+  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      bytes.clear();
+      if (message) *message = "Cannot read \"" + path + "\": " + Reason(err);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Every file the programs replace goes through here: the bytes are written to a temporary
+// file in the target's folder, flushed, and renamed over the target, so a failed write
+// never destroys what was there.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WriteResult {
+  bool ok = false;
+  std::string message;  // a sentence a person understands, naming the file; empty when ok
+  explicit operator bool() const { return ok; }
+};
+
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Reads a whole file as bytes. Returns false and a message when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message = nullptr);
+
+}  // namespace platform
