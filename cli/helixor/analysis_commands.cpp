@@ -1,0 +1,23 @@
+#include <cstdio>
+
+#include "commands.h"
+
+// Not built yet: each says so and exits with the usage code.
+namespace helixor_cli {
+
+int RunOrf(const Args&) {
+  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+  return 2;
+}
+
+int RunFind(const Args&) {
+  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+  return 2;
+}
+
+int RunMw(const Args&) {
+  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+  return 2;
+}
+
+}  // namespace helixor_cli

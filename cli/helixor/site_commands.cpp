@@ -1,0 +1,18 @@
+#include <cstdio>
+
+#include "commands.h"
+
+// Not built yet: each says so and exits with the usage code.
+namespace helixor_cli {
+
+int RunSites(const Args&) {
+  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+  return 2;
+}
+
+int RunPresent(const Args&) {
+  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+  return 2;
+}
+
+}  // namespace helixor_cli

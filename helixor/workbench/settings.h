@@ -1,0 +1,42 @@
+#pragma once
+// The preferences kept in "Helixor.dat": key=value lines, read once at startup and written
+// once at an orderly shutdown. The Setup dialog edits this record live.
+#include <functional>
+#include <string>
+
+namespace helixor {
+
+struct Settings {
+  std::string lastSeq;                 // "last seq="
+  int autoload = 1;                    // "autoload="
+  std::string fontSize = "12";         // "fontsize="
+  std::string editor;                  // "editor=" (the desktop's opener by default)
+  int openEditor = 1;                  // "open editor="
+  std::string resenzFile = "cutbase.dat";  // "resenz file="
+  int resenzMode = 1;                  // "resenz mode="
+  std::string cutbaseExe = "cutbase";  // "cutbase exe="
+  int outputComp = 0;                  // "output comp?="
+  int adjustOrf = 1;                   // "adjust orf?="
+  int outputOrfOn = 1;                 // "output orf?="
+  int outputOrf = 1;                   // "output orf=" (Combo2 position 0..8)
+  int outputRes = 1;                   // "output res?="
+  int outputNum = 0;                   // "output num=" (0 above, 1 along)
+  std::string outputLine = "100";      // "output line="
+  int voice = 1;                       // "voice?="
+  int helixorStyle = 1;                // "Helixor style=" (0 Usual, 1 Minimized, 2 Maximized)
+};
+
+// The desktop's opener, used as the "editor=" default.
+std::string DefaultEditorPath();
+
+// Called with the text of a warning message (" can not be found! Please fix it in SETUP").
+using SettingsWarning = std::function<void(const std::string& message)>;
+
+// Reads `path` into `settings` (creating an empty file when there is none). Keys that are
+// absent keep the values `settings` already holds.
+bool ReadSettings(const std::string& path, Settings& settings, const SettingsWarning& warn);
+
+// Writes the 17 keys in order, CR LF line ends, numbers in print form (" 1 ").
+bool WriteSettings(const std::string& path, const Settings& settings, std::string* message = nullptr);
+
+}  // namespace helixor
