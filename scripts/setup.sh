@@ -28,11 +28,25 @@ case "$mode" in
   run)
     # The data files are found by their bare names in the working folder.
     cd data
-    exec ../build/helixor-cli read ECOLAC.gb
+    exec ../build/bin/helixor-cli read ECOLAC.gb
     ;;
   test)
-    cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+    export QT_QPA_PLATFORM=offscreen
+    (cd build && ctest --output-on-failure -j "$jobs")
+    # The whole suite again under the address and undefined-behaviour sanitizers.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHELIXOR_SANITIZE=ON \
+      -DHELIXOR_BENCH=OFF >/dev/null
+    cmake --build build-asan -j "$jobs"
+    (cd build-asan &&
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+      LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp":print_suppressions=0 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --output-on-failure -j "$jobs")
+    # Each reader of outside files fuzzed for a bounded time (HELIXOR_FUZZ_SECONDS, 30 s).
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DHELIXOR_FUZZ=ON -DHELIXOR_BENCH=OFF -DHELIXOR_FUZZ_SECONDS="${HELIXOR_FUZZ_SECONDS:-30}" >/dev/null
+    cmake --build build-fuzz --target fuzz_all -j "$jobs"
+    (cd build-fuzz && ctest --output-on-failure -j "$jobs")
     ;;
   *)
     echo "usage: scripts/setup.sh run|test" >&2

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# run_fuzzer.sh FUZZER SEED_DIR SECONDS: fuzzes on a scratch copy of the seeds, so the
+# repository's corpus stays as committed. Any crash, leak, sanitizer report or slow input
+# (over 1 s) makes libFuzzer exit non-zero, and so this test fails.
+set -euo pipefail
+fuzzer=$1; seeds=$2; seconds=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$seeds"/. "$work/" 2>/dev/null || true
+cd "$work"
+"$fuzzer" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=65536 \
+  -print_final_stats=1 -artifact_prefix="$work/" "$work" 2>"$work/log.txt" || {
+  tail -60 "$work/log.txt"
+  for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* ; do
+    [ -e "$a" ] && { echo "failing input: $(basename "$a")"; xxd "$a" | head -20; }
+  done
+  exit 1
+}
+grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/log.txt" || true
