@@ -35,7 +35,8 @@ bool ReadMs(const std::string& text, int64_t& ms) {
 
 }  // namespace
 
-MciInterpreter::MciInterpreter(std::unique_ptr<AudioOutput> output) : output_(std::move(output)) {}
+MciInterpreter::MciInterpreter(std::unique_ptr<AudioOutput> output, std::string fallbackDir)
+    : output_(std::move(output)), fallbackDir_(std::move(fallbackDir)) {}
 
 MciInterpreter::~MciInterpreter() {
   if (output_) output_->Stop();
@@ -53,7 +54,10 @@ std::string MciInterpreter::Send(const std::string& command) {
     if (w.size() != 6 || Lower(w[2]) != "type" || Lower(w[3]) != "waveaudio" || Lower(w[4]) != "alias")
       return kMciUnknownCommand;
     std::string bytes;
-    if (!ReadWholeFile(ResolvePathIgnoringCase(w[1]), bytes)) return kMciFileNotFound;
+    bool found = ReadWholeFile(ResolvePathIgnoringCase(w[1]), bytes);
+    if (!found && !fallbackDir_.empty() && w[1].find('/') == std::string::npos)
+      found = ReadWholeFile(ResolveIgnoringCase(fallbackDir_, w[1]), bytes);
+    if (!found) return kMciFileNotFound;
     WavData wav;
     std::string why;
     if (!ParseWav(bytes, wav, &why)) return why;

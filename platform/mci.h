@@ -26,7 +26,9 @@ class AudioOutput {
 
 class MciInterpreter {
  public:
-  explicit MciInterpreter(std::unique_ptr<AudioOutput> output);
+  // A bare file name that is not in the working folder is looked for in `fallbackDir`
+  // (the program's own folder), so an installed program finds its wave file.
+  explicit MciInterpreter(std::unique_ptr<AudioOutput> output, std::string fallbackDir = "");
   ~MciInterpreter();
 
   // Runs one command string; returns "" or the error text.
@@ -37,6 +39,7 @@ class MciInterpreter {
 
  private:
   std::unique_ptr<AudioOutput> output_;
+  std::string fallbackDir_;
   std::map<std::string, WavData> devices_;  // by lower-case alias
 };
 

@@ -183,3 +183,14 @@ TEST(Wav, RejectsDamagedFiles) {
   ASSERT_TRUE(platform::ParseWav(good.substr(0, good.size() - 30), truncated));
   EXPECT_EQ(truncated.samples.size(), 70u);
 }
+
+TEST(Mci, BareNameFallsBackToTheProgramFolder) {
+  WavDir programDir(MakeWav(Ramp(100)));
+  std::string folder = programDir.dir.string();
+  fs::current_path("/");
+  std::vector<std::string> log;
+  platform::MciInterpreter literal(std::make_unique<RecordingOutput>(&log));
+  EXPECT_EQ(literal.Send("open ABC.wav type WaveAudio alias ABC"), platform::kMciFileNotFound);
+  platform::MciInterpreter withFallback(std::make_unique<RecordingOutput>(&log), folder);
+  EXPECT_EQ(withFallback.Send("open ABC.wav type WaveAudio alias ABC"), "");
+}
