@@ -17,6 +17,9 @@ inline constexpr std::string_view ComplementTo = "GATCRYKMSWDVBHNgatcrykmswdvbhn
 inline constexpr std::string_view AminoAcidLetters = "ARNDCQEGHILKMFPSTWYV";
 inline constexpr std::string_view SiteAmbiguityLetters = "NRYSKMWDH";
 
+// Complement of one character (ComplementTo at its first place in ComplementFrom, else 'N').
+char ComplementBase(char c);
+
 // Replaces `text` by its reverse complement (same length; unknown characters become 'N').
 void ReverseComplement(std::string& text);
 
@@ -32,7 +35,7 @@ void TranslateDna(std::string& text);
 // 1-based position in AminoAcidLetters, 0 when absent (callers upper-case first).
 int AminoAcidIndex(char c);
 
-// Weight tables, index 0..20 (0 = water).
+// Weight tables, index 0..20 (0 = water); 0.0 outside that range.
 double AminoAcidWeight(int index);
 double NucleotideWeight(int index);
 

@@ -1,0 +1,104 @@
+#include "helixor/core/sequence_tables.h"
+
+#include <algorithm>
+#include <array>
+
+namespace helixor {
+namespace {
+
+using ByteTable = std::array<unsigned char, 256>;
+
+constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+constexpr ByteTable kComplement = [] {
+  ByteTable t{};
+  t.fill(Byte('N'));
+  // Walk backwards so the first occurrence in ComplementFrom wins.
+  for (size_t i = ComplementFrom.size(); i-- > 0;) t[Byte(ComplementFrom[i])] = Byte(ComplementTo[i]);
+  return t;
+}();
+
+// Codon digits for the translator, which upper-cases first; kBad marks every other byte.
+constexpr unsigned char kBad = 0x80;
+constexpr ByteTable kCodonDigit = [] {
+  ByteTable t{};
+  t.fill(kBad);
+  for (size_t i = 0; i < BaseOrder.size(); ++i) {
+    t[Byte(BaseOrder[i])] = static_cast<unsigned char>(i);
+    t[Byte(static_cast<char>(BaseOrder[i] - 'A' + 'a'))] = static_cast<unsigned char>(i);
+  }
+  return t;
+}();
+
+constexpr ByteTable kAminoAcidIndex = [] {
+  ByteTable t{};
+  for (size_t i = 0; i < AminoAcidLetters.size(); ++i)
+    t[Byte(AminoAcidLetters[i])] = static_cast<unsigned char>(i + 1);
+  return t;
+}();
+
+constexpr std::array<double, 21> kAminoAcidWeights = {
+    18.02,  89.09,  174.20, 132.10, 133.10, 121.12, 146.15, 147.13, 75.07,  155.16, 131.17,
+    131.17, 146.19, 149.21, 165.19, 115.13, 105.09, 119.12, 204.22, 181.19, 117.15};
+
+constexpr std::array<double, 21> kNucleotideWeights = {
+    18.02,  331.23, 323.74, 319.22, 323.23, 307.20, 0.00,   0.00,   316.25, 320.21, 332.22,
+    0.00,   319.23, 319.22, 0.00,   0.00,   311.73, 322.21, 326.72, 314.71, 0.00};
+
+static_assert(ComplementFrom.size() == 32 && ComplementTo.size() == 32);
+static_assert(GeneticCode.size() == 64);
+static_assert(AminoAcidLetters.size() == 20);
+
+}  // namespace
+
+char ComplementBase(char c) { return static_cast<char>(kComplement[Byte(c)]); }
+
+void ReverseComplement(std::string& text) {
+  // In place from both ends: one pass, no copy.
+  char* lo = text.data();
+  char* hi = lo + text.size();
+  while (lo < hi) {
+    --hi;
+    char a = static_cast<char>(kComplement[Byte(*lo)]);
+    char b = static_cast<char>(kComplement[Byte(*hi)]);
+    *lo++ = b;
+    *hi = a;
+  }
+}
+
+int BaseDigit(char c) {
+  // Upper case only: the table also holds the lower-case digits for the translator.
+  if (c < 'A' || c > 'Z') return -1;
+  unsigned char d = kCodonDigit[Byte(c)];
+  return d == kBad ? -1 : d;
+}
+
+void TranslateDna(std::string& text) {
+  const size_t n = text.size();
+  if (n < 3) return;
+  // Codon j is read from 3j..3j+2 before its letter is stored at j <= 3j, so the
+  // translation can be written over the input.
+  char* p = text.data();
+  size_t out = 0;
+  size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    unsigned char a = kCodonDigit[Byte(p[i])];
+    unsigned char b = kCodonDigit[Byte(p[i + 1])];
+    unsigned char c = kCodonDigit[Byte(p[i + 2])];
+    p[out++] = ((a | b | c) & kBad) ? '?' : GeneticCode[CodonIndex(a, b, c)];
+  }
+  if (i < n) p[out++] = '?';  // a codon cut short by the end of the text
+  text.resize(out);
+}
+
+int AminoAcidIndex(char c) { return kAminoAcidIndex[Byte(c)]; }
+
+double AminoAcidWeight(int index) {
+  return index >= 0 && index <= 20 ? kAminoAcidWeights[static_cast<size_t>(index)] : 0.0;
+}
+
+double NucleotideWeight(int index) {
+  return index >= 0 && index <= 20 ? kNucleotideWeights[static_cast<size_t>(index)] : 0.0;
+}
+
+}  // namespace helixor
