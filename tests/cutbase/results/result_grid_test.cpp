@@ -1,0 +1,186 @@
+#include "cutbase/results/result_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cutbase {
+namespace {
+
+std::vector<std::string> Column(const ResultGrid& g, int col) {
+  std::vector<std::string> out;
+  for (int r = 1; r < g.Rows(); ++r) out.push_back(g.Cell(r, col));
+  return out;
+}
+
+TEST(ResultGrid, FreshGridIsHeaderAndOneBlankRow) {
+  ResultGrid g;
+  ASSERT_EQ(g.Rows(), 2);
+  EXPECT_EQ(ResultGrid::Cols(), 7);
+  const char* headers[] = {"Name", "Site", "Cut", "Buffer", "Maker", "Price(\\/U)", "Select"};
+  for (int c = 0; c < 7; ++c) {
+    EXPECT_EQ(g.Cell(0, c), headers[c]);
+    EXPECT_EQ(g.Cell(1, c), "");
+  }
+  // The price header holds the byte 0x5C itself.
+  EXPECT_EQ(g.Cell(0, kColPrice).size(), 10u);
+  EXPECT_EQ(g.Cell(0, kColPrice)[6], '\x5C');
+}
+
+TEST(ResultGrid, AddRowSplitsTabText) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"EcoRI\tGAATTC", {"EcoRI", "GAATTC", "", "", "", "", ""}},
+      {"a\tb\tc\td\te\tf\tg\th\ti", {"a", "b", "c", "d", "e", "f", "g"}},
+      {"", {"", "", "", "", "", "", ""}},
+      {"\t\t2", {"", "", "2", "", "", "", ""}},
+      {"x\t\t\t\t\t\t", {"x", "", "", "", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    ResultGrid g;
+    g.AddRow(c.text);
+    ASSERT_EQ(g.Rows(), 3) << c.text;
+    for (int col = 0; col < 7; ++col) EXPECT_EQ(g.Cell(2, col), c.cells[col]) << c.text << " col " << col;
+  }
+}
+
+TEST(ResultGrid, InsertingBeforeLastRowKeepsInsertionOrderAndBlankRowLast) {
+  ResultGrid g;
+  g.AddRow("one", g.Rows() - 1);
+  g.AddRow("two", g.Rows() - 1);
+  g.AddRow("three", g.Rows() - 1);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"one", "two", "three", ""}));
+  g.AddRow("first", 1);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"first", "one", "two", "three", ""}));
+}
+
+TEST(ResultGrid, AddRowWithStrayIndexAppends) {
+  ResultGrid g;
+  g.AddRow("a", 0);   // never in front of the header row
+  g.AddRow("b", 99);
+  EXPECT_EQ(g.Cell(0, 0), "Name");
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"", "a", "b"}));
+}
+
+TEST(ResultGrid, RemoveRowMovesLaterRowsUpAndSparesHeader) {
+  ResultGrid g;
+  g.AddRow("a");
+  g.AddRow("b");
+  g.RemoveRow(1);
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "b"}));
+  g.RemoveRow(0);
+  g.RemoveRow(7);
+  EXPECT_EQ(g.Rows(), 3);
+  EXPECT_EQ(g.Cell(0, 0), "Name");
+  g.RemoveRow(2);
+  g.RemoveRow(1);
+  EXPECT_EQ(g.Rows(), 1);  // only the header row is left
+}
+
+TEST(ResultGrid, ResetGridStartsAgain) {
+  ResultGrid g;
+  for (int i = 0; i < 5; ++i) g.AddRow("x\ty\t1\t\tm\t3.5\texcepted");
+  g.SetCell(0, 0, "changed");
+  g.SetSelection(2, 1, 4, 3);
+  g.ResetGrid();
+  ASSERT_EQ(g.Rows(), 2);
+  EXPECT_EQ(g.Cell(0, 0), "Name");
+  for (int c = 0; c < 7; ++c) EXPECT_EQ(g.Cell(1, c), "");
+  EXPECT_EQ(g.SelStartRow(), 1);
+  EXPECT_EQ(g.SelEndRow(), 1);
+}
+
+TEST(ResultGrid, ExceptedMarkIsExactText) {
+  ResultGrid g;
+  g.AddRow("a\tAT\t\t\t\t\texcepted");
+  g.AddRow("b\tAT\t\t\t\t\tExcepted");
+  g.AddRow("c\tAT\t\t\t\t\texcepted ");
+  EXPECT_TRUE(g.IsExcepted(2));
+  EXPECT_FALSE(g.IsExcepted(3));
+  EXPECT_FALSE(g.IsExcepted(4));
+  g.SetExcepted(3, true);
+  EXPECT_EQ(g.Cell(3, kColSelect), "excepted");
+  g.SetExcepted(2, false);
+  EXPECT_EQ(g.Cell(2, kColSelect), "");
+  g.SetExcepted(0, true);  // the header row is never marked
+  EXPECT_EQ(g.Cell(0, kColSelect), "Select");
+}
+
+TEST(ResultGrid, OutOfRangeCellsReadEmptyAndIgnoreWrites) {
+  ResultGrid g;
+  g.SetCell(5, 0, "x");
+  g.SetCell(1, 7, "x");
+  g.SetCell(-1, 0, "x");
+  EXPECT_EQ(g.Cell(5, 0), "");
+  EXPECT_EQ(g.Cell(1, 7), "");
+  EXPECT_EQ(g.Rows(), 2);
+}
+
+TEST(ResultGrid, SelectionIsNormalisedAndFollowsRows) {
+  ResultGrid g;
+  for (int i = 0; i < 5; ++i) g.AddRow(std::to_string(i), g.Rows() - 1);
+  g.SetSelection(4, 5, 2, 1);
+  EXPECT_EQ(g.SelStartRow(), 2);
+  EXPECT_EQ(g.SelEndRow(), 4);
+  EXPECT_EQ(g.SelStartCol(), 1);
+  EXPECT_EQ(g.SelEndCol(), 5);
+  g.SetSelection(0, -3, 99, 12);  // header row and stray columns stay outside
+  EXPECT_EQ(g.SelStartRow(), 1);
+  EXPECT_EQ(g.SelEndRow(), g.Rows() - 1);
+  EXPECT_EQ(g.SelStartCol(), 0);
+  EXPECT_EQ(g.SelEndCol(), 6);
+
+  g.SetCurrentCell(3, 2);
+  EXPECT_EQ(g.CurrentRow(), 3);
+  EXPECT_EQ(g.SelStartRow(), 3);
+  EXPECT_EQ(g.SelEndRow(), 3);
+  EXPECT_EQ(g.SelStartCol(), 2);
+  g.AddRow("new", 1);  // the selection stays on the row it was on
+  EXPECT_EQ(g.CurrentRow(), 4);
+  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "2");
+  g.RemoveRow(1);
+  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "2");
+}
+
+TEST(ResultGrid, ListenerBracketsEveryChange) {
+  ResultGrid g;
+  std::vector<std::string> log;
+  g.SetChangeListener([&](GridChange c, int first, int last) {
+    log.push_back(std::to_string(static_cast<int>(c)) + ":" + std::to_string(first) + "-" +
+                  std::to_string(last) + ":" + std::to_string(g.Rows()));
+  });
+  g.AddRow("a", 1);
+  g.RemoveRow(1);
+  g.SetCell(1, 0, "z");
+  g.SetCell(1, 0, "z");  // no change, no notice
+  g.ResetGrid();
+  std::vector<std::string> expected = {
+      "0:1-1:2", "1:1-1:3",   // insert: before sees old row count, after the new one
+      "2:1-1:3", "3:1-1:2",   // remove
+      "6:1-1:2",              // cells changed
+      "4:0-0:2", "5:0-0:2",   // reset
+  };
+  EXPECT_EQ(log, expected);
+
+  ResultGrid copy = g;  // a copy is not shown by anybody
+  log.clear();
+  copy.AddRow("b");
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(ResultGrid, BulkInsertKeepsOrder) {
+  ResultGrid g;
+  std::vector<GridRow> rows(3);
+  rows[0][0] = "x";
+  rows[1][0] = "y";
+  rows[2][0] = "z";
+  g.InsertRows(1, rows);
+  g.AppendRows({ResultGrid::SplitRow("tail")});
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"x", "y", "z", "", "tail"}));
+}
+
+}  // namespace
+}  // namespace cutbase
