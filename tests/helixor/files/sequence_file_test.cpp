@@ -1,0 +1,303 @@
+#include "helixor/files/sequence_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace helixor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Parsed {
+  SeqFormat format = SeqFormat::Staden;
+  std::string header, sequence;
+};
+
+Parsed Parse(const std::string& bytes) {
+  Parsed p;
+  ParseSequenceFile(bytes, p.format, p.header, p.sequence);
+  return p;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary);
+  out << bytes;
+}
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/hx_seqfile_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+};
+
+const std::string kGenBank =
+    "LOCUS       TEST   12 bp\r\n"
+    "DEFINITION  two lines\r\n"
+    "ORIGIN      \r\n"
+    "        1 acgtacgtac gt\r\n"
+    "//\r\n";
+
+TEST(ParseSequenceFile, LayoutsAndHeaders) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    SeqFormat format;
+    std::string header, sequence;
+  } cases[] = {
+      {"bare lines", "acgt 1234 ACGT\r\nnn-nn\r\n", SeqFormat::Staden, "", "acgtACGTnn-nn"},
+      {"empty file", "", SeqFormat::Staden, "", ""},
+      {"genbank", kGenBank, SeqFormat::GenBank,
+       "LOCUS       TEST   12 bp\r\nDEFINITION  two lines\r\nORIGIN      \r\n", "acgtacgtacgt"},
+      {"lower-case locus is sequence", "locus x\r\nacg\r\n", SeqFormat::Staden, "", "locusxacg"},
+      {"ID needs three blanks", "ID  x\r\nacg\r\n", SeqFormat::Staden, "", "IDxacg"},
+      {"genbank without ORIGIN", "LOCUS a\r\nFEATURES b\r\n", SeqFormat::GenBank,
+       "LOCUS a\r\nFEATURES b\r\n", ""},
+      {"embl without SQ", "ID   a\r\nXX\r\n", SeqFormat::Embl, "ID   a\r\nXX\r\n", ""},
+      {"embl numbered",
+       "ID   E\r\nSQ   Sequence 70 BP;\r\n"
+       "     aaaaaaaaaa cccccccccc gggggggggg tttttttttt aaaaaaaaaa cccccccccc        60\r\n"
+       "     gggggggggg                                                         70\r\n//\r\n",
+       SeqFormat::Embl, "ID   E\r\nSQ   Sequence 70 BP;\r\n",
+       "aaaaaaaaaaccccccccccggggggggggttttttttttaaaaaaaaaaccccccccccgggggggggg"},
+      {"embl short last line without 0",
+       "ID   E\r\nSQ   x\r\n     acgtacgtac        60\r\n     acg        75\r\n//\r\n",
+       SeqFormat::OldEmbl, "ID   E\r\nSQ   x\r\n", "acgtacgtacacg"},
+      {"old embl", "ID     E\r\nSQ   Sequence;   \r\n     acgtacgtac gg\r\n//\r\n",
+       SeqFormat::OldEmbl, "ID     E\r\nSQ   Sequence;   \r\n", "acgtacgtacgg"},
+      {"LF line ends", "LOCUS a\nORIGIN\n        1 ac gt\n//\n", SeqFormat::GenBank,
+       "LOCUS a\r\nORIGIN\r\n", "acgt"},
+      {"lone CR line ends", "LOCUS a\rORIGIN\r        1 ac gt\r//\r", SeqFormat::GenBank,
+       "LOCUS a\r\nORIGIN\r\n", "acgt"},
+      {"mixed line ends and no final break", "LOCUS a\rB\nORIGIN\r\n1 ac\n\rgt", SeqFormat::GenBank,
+       "LOCUS a\r\nB\r\nORIGIN\r\n", "acgt"},
+      {"header bytes kept", "LOCUS \xe5\x9f\xba\t\x01\r\nORIGIN\r\nac\r\n", SeqFormat::GenBank,
+       "LOCUS \xe5\x9f\xba\t\x01\r\nORIGIN\r\n", "ac"},
+      {"only letters and hyphen kept", std::string("a*b?c.d/e-f[g]h\x80i\xe0z\0Z", 21), SeqFormat::Staden, "",
+       "abcde-fghizZ"},
+      // The entry ends at "//": the next entry of the file is not sequence.
+      {"two genbank entries", kGenBank + "LOCUS       NEXT\r\nORIGIN\r\n        1 tttt\r\n//\r\n",
+       SeqFormat::GenBank,
+       "LOCUS       TEST   12 bp\r\nDEFINITION  two lines\r\nORIGIN      \r\n", "acgtacgtacgt"},
+      {"embl entry followed by another",
+       "ID   A\r\nSQ   x\r\n     acgtacgtac        10\r\n//\r\nID   B\r\nSQ   y\r\n     gggg\r\n",
+       SeqFormat::Embl, "ID   A\r\nSQ   x\r\n", "acgtacgtac"},
+      {"staden keeps going past //", "ac\r\n//\r\ngt\r\n", SeqFormat::Staden, "", "acgt"},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse(c.bytes);
+    EXPECT_EQ(p.format, c.format) << c.name;
+    EXPECT_EQ(p.header, c.header) << c.name;
+    EXPECT_EQ(p.sequence, c.sequence) << c.name;
+  }
+}
+
+TEST(FormatSequenceFile, GenBankLines) {
+  std::string s60(60, 'a'), s61 = s60 + "C";
+  std::string out = FormatSequenceFile(SeqFormat::GenBank, "", s60);
+  std::string line = "        1";
+  for (int g = 0; g < 6; ++g) line += " aaaaaaaaaa";
+  ASSERT_EQ(line.size(), 75u);
+  EXPECT_EQ(out, line + "\r\n//\r\n");
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "", s61), line + "\r\n       61 C\r\n//\r\n");
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "", "acgtacgtacgtac"),
+            "        1 acgtacgtac gtac\r\n//\r\n");
+}
+
+TEST(FormatSequenceFile, EmblLines) {
+  std::string s65(60, 'g');
+  s65 += "ttttt";
+  std::string full = "     ";
+  for (int g = 0; g < 6; ++g) full += "gggggggggg ";
+  full += "       60";
+  ASSERT_EQ(full.size(), 80u);
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::Embl, "", s65), full + "\r\n     ttttt\r\n//\r\n");
+  std::string old = full.substr(0, 71);
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::OldEmbl, "", s65), old + "\r\n     ttttt\r\n//\r\n");
+  // A last line ending on a whole group keeps that group's blank and carries no number.
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::Embl, "", std::string(10, 'a')),
+            "     aaaaaaaaaa \r\n//\r\n");
+}
+
+TEST(FormatSequenceFile, HeadersAndEmptyText) {
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::Staden, "LOCUS x\r\n", "acgt"), "acgt\r\n");
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::Staden, "", ""), "\r\n");
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "", ""), "//\r\n");
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "LOCUS x\r\nORIGIN\r\n", "ac"),
+            "LOCUS x\r\nORIGIN\r\n        1 ac\r\n//\r\n");
+  // Line ends of an edited description come out as CR LF, and the last line is ended, so
+  // the header never swallows the first sequence line.
+  EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "LOCUS x\nORIGIN", "ac"),
+            "LOCUS x\r\nORIGIN\r\n        1 ac\r\n//\r\n");
+}
+
+TEST(FormatSequenceFile, RoundTripKeepsLettersHeaderAndLayout) {
+  std::string seq;
+  for (int i = 0; i < 257; ++i) seq += "aCgT-n"[i % 6];
+  const struct {
+    SeqFormat format;
+    size_t length;
+    SeqFormat readBack;
+  } cases[] = {
+      {SeqFormat::Staden, 257, SeqFormat::Staden},   {SeqFormat::GenBank, 257, SeqFormat::GenBank},
+      {SeqFormat::GenBank, 0, SeqFormat::GenBank},   {SeqFormat::Embl, 240, SeqFormat::Embl},
+      {SeqFormat::Embl, 257, SeqFormat::OldEmbl},    {SeqFormat::OldEmbl, 257, SeqFormat::OldEmbl},
+      {SeqFormat::OldEmbl, 240, SeqFormat::OldEmbl},
+  };
+  for (const auto& c : cases) {
+    std::string header = MinimalHeader(c.format, "x.nuc");
+    Parsed p = Parse(FormatSequenceFile(c.format, header, seq.substr(0, c.length)));
+    EXPECT_EQ(p.sequence, seq.substr(0, c.length)) << SeqFormatName(c.format) << " " << c.length;
+    EXPECT_EQ(p.header, header) << SeqFormatName(c.format);
+    EXPECT_EQ(p.format, c.readBack) << SeqFormatName(c.format) << " " << c.length;
+  }
+}
+
+TEST(MinimalHeader, Layouts) {
+  EXPECT_EQ(MinimalHeader(SeqFormat::GenBank, "a.nuc"), "LOCUS       a.nuc\r\nORIGIN      \r\n");
+  EXPECT_EQ(MinimalHeader(SeqFormat::Embl, "a.nuc"), "ID   a.nuc\r\nSQ   Sequence;   \r\n");
+  EXPECT_EQ(MinimalHeader(SeqFormat::OldEmbl, "a.nuc"), "ID     a.nuc\r\nSQ   Sequence;   \r\n");
+  EXPECT_EQ(MinimalHeader(SeqFormat::Staden, "a.nuc"), "");
+  EXPECT_STREQ(SeqFormatName(SeqFormat::OldEmbl), "old EMBL");
+  EXPECT_STREQ(SeqFormatName(SeqFormat::Embl), "EMBL");
+}
+
+TEST(DeriveOutputNames, CutsAtTheFirstDotOfTheFileName) {
+  const struct {
+    std::string path, base;
+  } cases[] = {
+      {"/home/j.doe/seqs/a.nuc", "/home/j.doe/seqs/a"},
+      {"/data/x.y.gb", "/data/x"},
+      {"/data/plain", "/data/plain"},
+      {"/a.b/plain", "/a.b/plain"},
+      {"rel.nuc", "rel"},
+  };
+  for (const auto& c : cases) {
+    WorkbenchState st;
+    st.currentPath = c.path;
+    DeriveOutputNames(st);
+    EXPECT_EQ(st.resPath, c.base + ".res") << c.path;
+    EXPECT_EQ(st.orfPath, c.base + ".orf");
+    EXPECT_EQ(st.desPath, c.base + ".des");
+    EXPECT_EQ(st.tmpPath, c.base + ".tmp");
+    EXPECT_EQ(st.docPath, c.base + ".doc");
+    EXPECT_EQ(st.prePath, c.base + ".pre");
+  }
+  WorkbenchState none;
+  none.resPath = "old.res";
+  DeriveOutputNames(none);
+  EXPECT_EQ(none.resPath, "");
+  EXPECT_EQ(none.prePath, "");
+}
+
+using SequenceFileIo = TempDir;
+
+TEST_F(SequenceFileIo, ReadFillsTheEditorCopies) {
+  Spit(dir_ / "a.gb", kGenBank);
+  WorkbenchState st;
+  st.selStart = 5;
+  st.selLength = 2;
+  ASSERT_TRUE(ReadSequenceFile(st, (dir_ / "a.gb").string()));
+  EXPECT_EQ(st.seqFormat, SeqFormat::GenBank);
+  EXPECT_EQ(st.editorText, "acgtacgtacgt");
+  EXPECT_EQ(st.undoText, st.editorText);
+  EXPECT_EQ(st.seqHeader.substr(0, 5), "LOCUS");
+  EXPECT_EQ(st.selStart, 0u);
+  EXPECT_EQ(st.selLength, 0u);
+}
+
+TEST_F(SequenceFileIo, FailedReadLeavesTheRecordAsItWas) {
+  WorkbenchState st;
+  st.seqFormat = SeqFormat::Embl;
+  st.seqHeader = "ID   keep\r\n";
+  st.editorText = st.undoText = "acgt";
+  for (const fs::path& p : {dir_ / "missing.gb", dir_}) {
+    FileResult r = ReadSequenceFile(st, p.string());
+    EXPECT_FALSE(r) << p;
+    EXPECT_NE(r.message.find(p.string()), std::string::npos) << r.message;
+    EXPECT_EQ(st.seqFormat, SeqFormat::Embl);
+    EXPECT_EQ(st.seqHeader, "ID   keep\r\n");
+    EXPECT_EQ(st.undoText, "acgt");
+  }
+}
+
+TEST_F(SequenceFileIo, WriteThenReadGivesTheSameRecord) {
+  WorkbenchState st;
+  st.seqFormat = SeqFormat::GenBank;
+  st.seqHeader = "LOCUS       a\r\nORIGIN      \r\n";
+  st.editorText = std::string(1234, 'g') + "aTTc";
+  const std::string path = (dir_ / "out.gb").string();
+  ASSERT_TRUE(WriteSequenceFile(st, path));
+  WorkbenchState back;
+  ASSERT_TRUE(ReadSequenceFile(back, path));
+  EXPECT_EQ(back.editorText, st.editorText);
+  EXPECT_EQ(back.seqHeader, st.seqHeader);
+  EXPECT_EQ(back.seqFormat, SeqFormat::GenBank);
+  EXPECT_EQ(Slurp(path), FormatSequenceFile(st.seqFormat, st.seqHeader, st.editorText));
+}
+
+TEST_F(SequenceFileIo, DescriptionTextIsWrittenAsTheSequence) {
+  const std::string path = (dir_ / "d.gb").string();
+  ASSERT_TRUE(WriteSequenceFile(SeqFormat::GenBank, "LOCUS a\r\nORIGIN\r\n", "two words", path));
+  EXPECT_EQ(Slurp(path), "LOCUS a\r\nORIGIN\r\n        1 two words\r\n//\r\n");
+}
+
+TEST_F(SequenceFileIo, FailedWriteIsReportedAndKeepsTheOldFile) {
+  WorkbenchState st;
+  st.editorText = "acgt";
+  FileResult missing = WriteSequenceFile(st, (dir_ / "no" / "such" / "x.nuc").string());
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(missing.message.empty());
+  if (fs::exists("/dev/full")) EXPECT_FALSE(WriteSequenceFile(st, "/dev/full")) << "disk full";
+
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path old = dir_ / "old.nuc";
+  Spit(old, "precious\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  FileResult denied = WriteSequenceFile(st, old.string());
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(denied);
+  EXPECT_EQ(Slurp(old), "precious\r\n");
+}
+
+TEST(ReadSequenceFile, BundledSamples) {
+  const struct {
+    const char* file;
+    SeqFormat format;
+  } cases[] = {{"ECOLAC.gb", SeqFormat::GenBank},
+               {"J01636.embl", SeqFormat::OldEmbl},
+               {"AB031077.embl", SeqFormat::Embl}};
+  for (const auto& c : cases) {
+    const std::string path = std::string(HX_SOURCE_DIR) + "/data/" + c.file;
+    WorkbenchState st;
+    ASSERT_TRUE(ReadSequenceFile(st, path)) << c.file;
+    EXPECT_EQ(st.seqFormat, c.format) << c.file;
+    EXPECT_FALSE(st.editorText.empty()) << c.file;
+    // The header ends at the line that starts the sequence.
+    std::string lastLine = st.seqHeader.substr(st.seqHeader.rfind("\r\n", st.seqHeader.size() - 3) + 2);
+    EXPECT_TRUE(lastLine.rfind(c.format == SeqFormat::GenBank ? "ORIGIN" : "SQ", 0) == 0) << lastLine;
+  }
+}
+
+}  // namespace
+}  // namespace helixor
