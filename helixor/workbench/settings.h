@@ -6,11 +6,14 @@
 
 namespace helixor {
 
+// The desktop's opener (full path of xdg-open), used as the "editor=" default.
+std::string DefaultEditorPath();
+
 struct Settings {
   std::string lastSeq;                 // "last seq="
   int autoload = 1;                    // "autoload="
   std::string fontSize = "12";         // "fontsize="
-  std::string editor;                  // "editor=" (the desktop's opener by default)
+  std::string editor = DefaultEditorPath();  // "editor="
   int openEditor = 1;                  // "open editor="
   std::string resenzFile = "cutbase.dat";  // "resenz file="
   int resenzMode = 1;                  // "resenz mode="
@@ -25,9 +28,6 @@ struct Settings {
   int voice = 1;                       // "voice?="
   int helixorStyle = 1;                // "Helixor style=" (0 Usual, 1 Minimized, 2 Maximized)
 };
-
-// The desktop's opener, used as the "editor=" default.
-std::string DefaultEditorPath();
 
 // Called with the text of a warning message (" can not be found! Please fix it in SETUP").
 using SettingsWarning = std::function<void(const std::string& message)>;

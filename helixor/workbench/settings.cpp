@@ -1,0 +1,199 @@
+#include "helixor/workbench/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/atomic_file.h"
+
+namespace helixor {
+namespace {
+
+constexpr const char* kWarning = " can not be found! Please fix it in SETUP";
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Leading digits with an optional sign; 0 when there are none. Saturates far outside int.
+long long NumericValue(std::string_view s) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (v < LLONG_MAX / 100) v = v * 10 + (s[i] - '0');
+  }
+  return negative ? -v : v;
+}
+
+// A font size the editor can take: a decimal number above 0, nothing else.
+bool IsFontSize(std::string_view s) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  std::string text(s);
+  double v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && v > 0 && v < 1000;
+}
+
+bool Readable(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// A program named without a folder is started from PATH, so it is looked for there.
+bool ProgramExists(const std::string& value) {
+  if (value.find('/') != std::string::npos) return Readable(value);
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+    if (dir.empty()) dir = ".";
+    if (::access((dir + "/" + value).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+void AppendNumber(std::string& out, int v) {
+  // The print form of a number: a blank for the sign of a non-negative one, one blank after.
+  if (v >= 0) out.push_back(' ');
+  out += std::to_string(v);
+  out.push_back(' ');
+}
+
+}  // namespace
+
+std::string DefaultEditorPath() {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "";
+  while (!dirs.empty()) {
+    size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+    if (dir.empty() || dir.front() != '/') continue;  // the default is a full path
+    std::string candidate = dir + "/xdg-open";
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "/usr/bin/xdg-open";
+}
+
+bool ReadSettings(const std::string& path, Settings& settings, const SettingsWarning& warn) {
+  // A missing file is created empty, as the old program did by opening it for appending.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd >= 0) ::close(fd);
+
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return false;
+
+  auto warning = [&](std::string_view value) {
+    if (warn) warn(std::string(value) + kWarning);
+  };
+  // Check boxes hold 0 or 1 and lists a position inside them; anything else is refused.
+  auto setRange = [&](int& field, std::string_view value, int last) {
+    long long v = NumericValue(value);
+    if (v < 0 || v > last) return warning(value);
+    field = static_cast<int>(v);
+  };
+
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    size_t end = rest.find_first_of("\r\n");
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      rest.remove_prefix(end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1));
+    }
+
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    std::string_view value = TrimBlanks(line.substr(eq + 1));
+    if (value.empty()) continue;
+    std::string_view key = line.substr(0, eq + 1);
+
+    if (key == "last seq=") {
+      settings.lastSeq = value;
+    } else if (key == "fontsize=") {
+      if (IsFontSize(value)) settings.fontSize = value; else warning(value);
+    } else if (key == "editor=") {
+      settings.editor = value;
+      if (!ProgramExists(settings.editor)) warning(value);
+    } else if (key == "resenz file=") {
+      settings.resenzFile = value;
+    } else if (key == "cutbase exe=") {
+      settings.cutbaseExe = value;
+    } else if (key == "output line=") {
+      settings.outputLine = value;
+    } else if (key == "autoload=") {
+      setRange(settings.autoload, value, 1);
+    } else if (key == "open editor=") {
+      setRange(settings.openEditor, value, 1);
+    } else if (key == "resenz mode=") {
+      setRange(settings.resenzMode, value, 1);
+    } else if (key == "output comp?=") {
+      setRange(settings.outputComp, value, 1);
+    } else if (key == "output orf?=") {
+      setRange(settings.outputOrfOn, value, 1);
+    } else if (key == "output res?=") {
+      setRange(settings.outputRes, value, 1);
+    } else if (key == "adjust orf?=") {
+      setRange(settings.adjustOrf, value, 1);
+    } else if (key == "output orf=") {
+      setRange(settings.outputOrf, value, 8);
+    } else if (key == "output num=") {
+      setRange(settings.outputNum, value, 1);
+    } else if (key == "Helixor style=") {
+      setRange(settings.helixorStyle, value, 2);
+    } else if (key == "voice?=") {
+      long long v = NumericValue(value);
+      if (v < SHRT_MIN || v > SHRT_MAX) warning(value); else settings.voice = static_cast<int>(v);
+    }
+    // "default load folder=", "default save folder=" and unknown keys: nothing.
+  }
+  return true;
+}
+
+bool WriteSettings(const std::string& path, const Settings& s, std::string* message) {
+  std::string out;
+  auto text = [&](const char* key, const std::string& value) {
+    out += key;
+    out += value;
+    out += "\r\n";
+  };
+  auto number = [&](const char* key, int value) {
+    out += key;
+    AppendNumber(out, value);
+    out += "\r\n";
+  };
+  text("last seq=", s.lastSeq);
+  number("autoload=", s.autoload);
+  text("fontsize=", s.fontSize);
+  text("editor=", s.editor);
+  number("open editor=", s.openEditor);
+  text("resenz file=", s.resenzFile);
+  number("resenz mode=", s.resenzMode);
+  text("cutbase exe=", s.cutbaseExe);
+  number("output comp?=", s.outputComp);
+  number("adjust orf?=", s.adjustOrf);
+  number("output orf?=", s.outputOrfOn);
+  number("output orf=", s.outputOrf);
+  number("output res?=", s.outputRes);
+  number("output num=", s.outputNum);
+  text("output line=", s.outputLine);
+  number("voice?=", s.voice);
+  number("Helixor style=", s.helixorStyle);
+  platform::WriteResult w = platform::WriteFileAtomically(path, out);
+  if (!w && message) *message = w.message;
+  return w.ok;
+}
+
+}  // namespace helixor
