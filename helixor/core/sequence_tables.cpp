@@ -53,10 +53,14 @@ static_assert(AminoAcidLetters.size() == 20);
 
 char ComplementBase(char c) { return static_cast<char>(kComplement[Byte(c)]); }
 
-void ReverseComplement(std::string& text) {
+void ReverseComplement(std::string& text) { ReverseComplement(text, 0, text.size()); }
+
+void ReverseComplement(std::string& text, size_t start, size_t length) {
+  if (start > text.size()) start = text.size();
+  if (length > text.size() - start) length = text.size() - start;
   // In place from both ends: one pass, no copy.
-  char* lo = text.data();
-  char* hi = lo + text.size();
+  char* lo = text.data() + start;
+  char* hi = lo + length;
   while (lo < hi) {
     --hi;
     char a = static_cast<char>(kComplement[Byte(*lo)]);

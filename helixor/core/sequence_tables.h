@@ -23,6 +23,9 @@ char ComplementBase(char c);
 // Replaces `text` by its reverse complement (same length; unknown characters become 'N').
 void ReverseComplement(std::string& text);
 
+// The same on the `length` characters from `start` only, in place (clamped to the text).
+void ReverseComplement(std::string& text, size_t start, size_t length);
+
 // 0-based GeneticCode index of a codon with digits a, b, c (0..3 each).
 constexpr int CodonIndex(int a, int b, int c) { return 16 * a + 4 * b + c; }
 

@@ -58,6 +58,19 @@ TEST(ReverseComplement, TwiceGivesBackTheMappedAlphabet) {
   EXPECT_EQ(s, std::string(ComplementFrom));
 }
 
+TEST(ReverseComplement, SpanInPlace) {
+  const struct {
+    size_t start, length;
+    std::string out;
+  } cases[] = {{2, 4, "AAGGTTCC"}, {0, 8, "GGGGTTTT"}, {0, 0, "AAAACCCC"},
+               {7, 5, "AAAACCCG"}, {9, 3, "AAAACCCC"}};
+  for (const auto& c : cases) {
+    std::string s = "AAAACCCC";
+    ReverseComplement(s, c.start, c.length);
+    EXPECT_EQ(s, c.out) << c.start << ":" << c.length;
+  }
+}
+
 TEST(GeneticCodeTable, CodonLookups) {
   const struct {
     const char* codon;

@@ -262,15 +262,19 @@ TEST_F(SequenceFileIo, DescriptionTextIsWrittenAsTheSequence) {
   EXPECT_EQ(Slurp(path), "LOCUS a\r\nORIGIN\r\n        1 two words\r\n//\r\n");
 }
 
-TEST_F(SequenceFileIo, FailedWriteIsReportedAndKeepsTheOldFile) {
+TEST_F(SequenceFileIo, FailedWriteIsReported) {
   WorkbenchState st;
   st.editorText = "acgt";
   FileResult missing = WriteSequenceFile(st, (dir_ / "no" / "such" / "x.nuc").string());
   EXPECT_FALSE(missing);
   EXPECT_FALSE(missing.message.empty());
   if (fs::exists("/dev/full")) EXPECT_FALSE(WriteSequenceFile(st, "/dev/full")) << "disk full";
+}
 
+TEST_F(SequenceFileIo, FailedWriteKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  WorkbenchState st;
+  st.editorText = "acgt";
   const fs::path old = dir_ / "old.nuc";
   Spit(old, "precious\r\n");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
