@@ -1,8 +1,11 @@
 #pragma once
 // Subcommands of helixor-cli. Each takes the arguments after its name and returns the exit
 // code: 0 done, 1 failure (reason on stderr), 2 bad usage (usage on stderr).
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "helixor/core/workbench_state.h"
 
 namespace helixor_cli {
 
@@ -17,5 +20,15 @@ int RunFind(const Args& args);
 int RunMw(const Args& args);
 int RunSites(const Args& args);      // site_commands.cpp
 int RunPresent(const Args& args);
+
+// Helpers for the subcommands (file_commands.cpp).
+// "START:LENGTH", two decimal numbers; false when the text is not of that form.
+bool ParseSelection(const std::string& text, size_t& start, size_t& length);
+// Reads a sequence file into `state` as the Load dialog does (path, names, result names).
+// Returns 0, or 1 after printing the reason on stderr.
+int LoadSequence(const std::string& path, helixor::WorkbenchState& state);
+// Sets the selection of `state` from "START:LENGTH": 0, 2 for a malformed text, 1 when it
+// lies outside the sequence (message on stderr).
+int ApplySelection(const std::string& text, helixor::WorkbenchState& state);
 
 }  // namespace helixor_cli

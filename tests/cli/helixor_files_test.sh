@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# helixor-cli read, convert, revcomp and translate against the bundled samples.
+set -u
+cli=$1; src=$3
+data=$src/data
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+# expect_rc WANT CMD...: runs CMD, keeps stdout in $work/out and stderr in $work/err.
+expect_rc() {
+  local want=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  local rc=$?
+  [ "$rc" -eq "$want" ] || fail "$* exited $rc, wanted $want ($(head -c 200 "$work/err"))"
+  if [ "$want" -ne 0 ] && [ ! -s "$work/err" ]; then fail "$* gave no reason on stderr"; fi
+}
+sequence_of() { "$cli" read "$1" | tail -n 1; }
+upper() { tr '[:lower:]' '[:upper:]'; }
+
+# read: format code, header bytes, one line of sequence.
+expect_rc 0 "$cli" read "$data/ECOLAC.gb"
+[ "$(head -n 1 "$work/out")" = 1 ] || fail "ECOLAC.gb format code"
+sed -n 2p "$work/out" | grep -q '^LOCUS       ECOLAC' || fail "header starts at LOCUS"
+[ "$(tail -n 2 "$work/out" | head -n 1)" = $'ORIGIN\r' ] || fail "header ends at ORIGIN with CR LF"
+gb=$(tail -n 1 "$work/out")
+[ ${#gb} -eq 7477 ] || fail "ECOLAC.gb holds ${#gb} letters, not 7477"
+
+expect_rc 0 "$cli" read "$data/J01636.embl"
+[ "$(head -n 1 "$work/out")" = 3 ] || fail "J01636.embl: short last line without a 0 reads as old EMBL"
+embl=$(tail -n 1 "$work/out")
+# The same entry from the two databases: the same letters, in another case.
+[ "$(printf %s "$embl" | upper)" = "$gb" ] || fail "J01636.embl and ECOLAC.gb differ"
+expect_rc 0 "$cli" read "$data/AB031077.embl"
+[ "$(head -n 1 "$work/out")" = 2 ] || fail "AB031077.embl format code"
+ab=$(tail -n 1 "$work/out")
+[ ${#ab} -eq 5680 ] || fail "AB031077.embl holds ${#ab} letters, not 5680"
+
+# convert: each layout reads back to the same letters; a new layout gets the short header.
+for f in genbank:1 embl:2 old-embl:3 staden:0; do
+  name=${f%%:*} code=${f##*:}
+  out="$work/lac.$name"
+  expect_rc 0 "$cli" convert "$data/ECOLAC.gb" "$out" --format "$name"
+  [ "$(sequence_of "$out")" = "$gb" ] || fail "convert to $name changed the letters"
+  got=$("$cli" read "$out" | head -n 1)
+  # 7477 is not a multiple of 60, so the EMBL layout's short last line reads as old EMBL.
+  want=$code; [ "$name" = embl ] && want=3
+  [ "$got" = "$want" ] || fail "convert to $name reads back as format $got"
+done
+cmp -s <(head -c 400 "$data/ECOLAC.gb" | tr -d '\r') <(head -c 400 "$work/lac.genbank" | tr -d '\r') ||
+  fail "same layout keeps the header"
+cmp -s <(head -c 34 "$work/lac.embl") <(printf 'ID   lac.embl\r\nSQ   Sequence;   \r\n') ||
+  fail "EMBL header after a layout change"
+cmp -s <(head -c 40 "$work/lac.old-embl") <(printf 'ID     lac.old-embl\r\nSQ   Sequence;   \r\n') ||
+  fail "old EMBL header after a layout change"
+grep -q $'^     7441 cagcccgccc atggtaacca ccggcagagc ggtcgac\r$' <("$cli" convert "$data/J01636.embl" /dev/stdout --format genbank) ||
+  fail "GenBank numbering of the last line"
+[ "$(sed -n 3p "$work/lac.embl" | tr -d '\r' | wc -c)" -eq 81 ] || fail "full EMBL line is 80 characters"
+
+# revcomp: against an independent reverse complement.
+expect_rc 0 "$cli" revcomp "$data/ECOLAC.gb"
+[ "$(cat "$work/out")" = "$(printf %s "$gb" | rev | tr ACGT TGCA)" ] || fail "revcomp of the whole sequence"
+expect_rc 0 "$cli" revcomp "$data/ECOLAC.gb" --select 2:4
+[ "$(head -c 12 "$work/out")" = "GAGGTGATCGAA" ] || fail "revcomp of a selection"
+[ "$(wc -c <"$work/out")" -eq 7478 ] || fail "revcomp keeps the length"
+
+# translate: the first codons of lacI's upstream frame, and a selection only.
+expect_rc 0 "$cli" translate "$data/ECOLAC.gb" --select 0:30
+[ "$(cat "$work/out")" = "DTIEWRKTFR" ] || fail "translate of a selection: $(cat "$work/out")"
+expect_rc 0 "$cli" translate "$data/ECOLAC.gb"
+[ "$(wc -c <"$work/out")" -eq 2494 ] || fail "translate gives ceil(7477/3) letters"
+printf 'ATGGC\r\n' >"$work/short.nuc"
+expect_rc 0 "$cli" translate "$work/short.nuc"
+[ "$(cat "$work/out")" = "M?" ] || fail "cut-short codon"
+
+# Failures and usage.
+expect_rc 1 "$cli" read "$work/missing.gb"
+expect_rc 1 "$cli" revcomp "$data/ECOLAC.gb" --select 7470:8
+expect_rc 1 "$cli" convert "$data/ECOLAC.gb" "$work/no/such/dir/x.gb" --format genbank
+[ -e "$work/no" ] && fail "failed convert left something behind"
+expect_rc 1 "$cli" convert "$data/ECOLAC.gb" /dev/full --format genbank
+printf 'keep\r\n' >"$work/keep.nuc"
+expect_rc 1 "$cli" convert "$work/missing.gb" "$work/keep.nuc" --format staden
+[ "$(cat "$work/keep.nuc")" = $'keep\r' ] || fail "failed convert changed the output file"
+expect_rc 2 "$cli" read
+expect_rc 2 "$cli" read a b
+expect_rc 2 "$cli" convert "$data/ECOLAC.gb" "$work/x" --format fasta
+expect_rc 2 "$cli" convert "$data/ECOLAC.gb" --format genbank
+expect_rc 2 "$cli" revcomp "$data/ECOLAC.gb" --select 5
+expect_rc 2 "$cli" translate "$data/ECOLAC.gb" --select -1:3
+expect_rc 2 "$cli" translate
+
+[ "$fails" -eq 0 ] && echo "all helixor-cli file checks passed"
+exit $((fails > 0))
