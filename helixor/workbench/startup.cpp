@@ -1,0 +1,62 @@
+#include "helixor/workbench/startup.h"
+
+#include <cstring>
+
+#include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
+
+namespace helixor {
+
+std::string JoinCommandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i) line += ' ';
+    line += arguments[i];
+  }
+  return line;
+}
+
+std::string ChooseStartupPath(const std::string& commandLine, const Settings& settings,
+                              const std::string& programDir, const std::string& nameBoxText) {
+  if (!commandLine.empty()) return commandLine;
+  if (settings.autoload == 1) return settings.lastSeq;
+  return programDir + nameBoxText;
+}
+
+void SplitCurrentPath(WorkbenchState& state) {
+  const std::string& path = state.currentPath;
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) {
+    state.shortName = path;
+    state.fileDir.clear();
+  } else {
+    state.shortName = path.substr(cut + 1);
+    state.fileDir = path.substr(0, cut + 1);
+  }
+  state.fileDrive.clear();
+}
+
+void CollectHeldSettings(Settings& settings, const WorkbenchState& state, const std::string& fontSizeText) {
+  settings.lastSeq = state.currentPath;
+  settings.fontSize = fontSizeText;
+  settings.voice = state.voiceOn;
+}
+
+ShutdownResult WriteShutdownFiles(const std::string& dir, const WorkbenchState& state, const Settings& settings) {
+  ShutdownResult result;
+  // Bare names, matched ignoring letter case, so an existing "helixor.dat" is the one kept.
+  std::string backup = platform::ResolveIgnoringCase(dir, kBackupFileName);
+  result.backupWritten = bool(platform::WriteFileAtomically(backup, state.undoText + "\r\n"));
+  std::string settingsPath = platform::ResolveIgnoringCase(dir, kSettingsFileName);
+  result.settingsWritten = WriteSettings(settingsPath, settings);
+  return result;
+}
+
+WindowStyle ParseWindowStyle(const char* value) {
+  if (!value) return WindowStyle::Usual;
+  if (std::strcmp(value, "1") == 0) return WindowStyle::Minimized;
+  if (std::strcmp(value, "2") == 0) return WindowStyle::Maximized;
+  return WindowStyle::Usual;
+}
+
+}  // namespace helixor

@@ -1,0 +1,429 @@
+#include "helixor/workbench/ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
+#include <fstream>
+
+#include "helixor/files/sequence_file.h"
+#include "helixor/workbench/program_lookup.h"
+#include "helixor/workbench/startup.h"
+#include "helixor/workbench/voice_player.h"
+#include "helixor/workbench/ui/about_box.h"
+#include "helixor/workbench/ui/setup_dialog.h"
+#include "helixor/workbench/ui/workbench_icons.h"
+#include "platform/file_lookup.h"
+#include "platform/mci.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/qt_audio_output.h"
+#include "platform/ui/text_codec.h"
+#include "platform/ui/twips.h"
+
+namespace helixor {
+namespace {
+
+// Slot, tip text, left to right.
+struct ButtonPlace {
+  int slot;
+  const char* tip;
+};
+constexpr ButtonPlace kButtonRow[16] = {
+    {0, "Load"},          {1, "Save as..."},        {6, "open another Helixor"}, {2, "Search"},
+    {4, "Comp. seq"},     {3, "Descript/Seq"},      {12, "Calculate MW"},        {5, "Translate"},
+    {9, "Search res. sites"}, {14, "Capital"},      {15, "Small letters"},       {7, "Setup"},
+    {8, "make presen. file"}, {10, "Open CUTBASE"}, {13, "Open editor"},         {11, "Find ORF"}};
+
+constexpr int kTipFontSize = 9;
+
+QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathVariable() {
+  const char* p = std::getenv("PATH");
+  return p ? p : "";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  InitWorkbenchResources();
+  setObjectName("Helixor");
+  setWindowTitle("Helixor");
+  setWindowIcon(ProgramIcon());
+  start_ = &MainWindow::StartDetached;
+
+  client_ = new QWidget(this);
+  client_->setObjectName("client");
+  QFont courier("Courier New");
+  courier.setPointSize(10);
+  client_->setFont(courier);
+  client_->setMouseTracking(true);
+  client_->installEventFilter(this);
+  setCentralWidget(client_);
+
+  BuildMenus();
+  BuildButtonRow();
+
+  label6_ = new QLabel("Helixor ver 0.09", client_);
+  label6_->setObjectName("Label6");
+  QFont times("Times New Roman");
+  times.setPointSize(10);
+  label6_->setFont(times);
+  platform::PlaceTwips(label6_, 7800, 120, 3255, 375);
+  label6_->installEventFilter(this);
+
+  BuildTipBoxes();
+  resize(platform::Twips(9780), platform::Twips(5160));
+
+  voice_ = std::make_unique<VoicePlayer>(
+      std::make_unique<platform::MciInterpreter>(platform::MakeQtAudioOutput(), platform::ExecutableDir()));
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut) {
+  auto* a = menu->addAction(caption);
+  a->setObjectName(name);
+  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+  return a;
+}
+
+void MainWindow::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("File");
+  file->setObjectName("FileMenu");
+  QAction* load = AddEntry(file, "Load...", "Load", QKeySequence(Qt::CTRL | Qt::Key_L));
+  save_ = AddEntry(file, "Save", "Save");
+  QAction* saveas = AddEntry(file, "Save as ...", "Saveas");
+  QAction* addmenu = AddEntry(file, "", "Addmenu_0");
+  addmenu->setEnabled(false);
+  QAction* quit = AddEntry(file, "Quit", "Quit");
+  connect(load, &QAction::triggered, this, &MainWindow::LoadCommand);
+  connect(save_, &QAction::triggered, this, &MainWindow::SaveCommand);
+  connect(saveas, &QAction::triggered, this, [this] { SaveAsCommand(true); });
+  connect(quit, &QAction::triggered, this, &MainWindow::QuitCommand);
+  // The Load and Save dialogs come with the file dialogs; until they are in, both stay off.
+  load->setEnabled(false);
+  saveas->setEnabled(false);
+
+  QMenu* edit = bar->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
+  AddEntry(edit, "Undo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
+  AddEntry(edit, "Select All", "SelectAll", QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddEntry(edit, "copy(CTRL+C)", "cpy");
+  AddEntry(edit, "paste(CTRL+V)", "pst");
+  AddEntry(edit, "cut(CTRL+X)", "cut");
+  AddEntry(edit, "delete", "del", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+
+  QMenu* function = bar->addMenu("&Function");
+  function->setObjectName("FunctionMenu");
+  AddEntry(function, "find ...", "search", QKeySequence(Qt::CTRL | Qt::Key_F));
+  AddEntry(function, "find next", "findnext", QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddEntry(function, "search restriction sites", "searchres", QKeySequence(Qt::Key_F5));
+  AddEntry(function, "Complementary Seq.", "Compl", QKeySequence(Qt::CTRL | Qt::Key_R));
+  AddEntry(function, "Translate", "Translate", QKeySequence(Qt::CTRL | Qt::Key_T));
+  AddEntry(function, "Calculate MW of protein", "CalMW", QKeySequence(Qt::CTRL | Qt::Key_M));
+  AddEntry(function, "Find &ORF", "SelectORF2", QKeySequence(Qt::CTRL | Qt::Key_O));
+  AddEntry(function, "Find &Extended ORF", "SelectORF", QKeySequence(Qt::CTRL | Qt::Key_E));
+
+  QMenu* presentation = bar->addMenu("&Presentation");
+  presentation->setObjectName("PresentationMenu");
+  AddEntry(presentation, "make presentation file", "makepre", QKeySequence(Qt::CTRL | Qt::Key_P));
+
+  QMenu* utility = bar->addMenu("&Utility");
+  utility->setObjectName("UtilityMenu");
+  AddEntry(utility, "gatc->GATC", "largelet");
+  AddEntry(utility, "GATC->gatc", "smallLet");
+  AddEntry(utility, "Set as +1", "setas", QKeySequence(Qt::CTRL | Qt::Key_I));
+  AddEntry(utility, "Voice Off", "Voice");
+  AddEntry(utility, "Show Sequence", "ShowText");
+  AddEntry(utility, "gatc<>GATC ", "LUCASE", QKeySequence(Qt::CTRL | Qt::Key_U));
+
+  // Commands built elsewhere start disabled; their owners enable them as they wire them.
+  for (QMenu* m : {edit, function, presentation, utility})
+    for (QAction* a : m->actions()) a->setEnabled(false);
+
+  QAction* setup = bar->addAction("&Setup");
+  setup->setObjectName("GeneralCondition");
+  connect(setup, &QAction::triggered, this, &MainWindow::SetupCommand);
+
+  QMenu* help = bar->addMenu("&Help");
+  help->setObjectName("HelpMenu");
+  AddEntry(help, "Help", "helpcommand");
+  QAction* about = AddEntry(help, "about...", "about");
+  connect(about, &QAction::triggered, this, &MainWindow::AboutCommand);
+}
+
+void MainWindow::BuildButtonRow() {
+  for (int i = 0; i < 16; ++i) {
+    int slot = kButtonRow[i].slot;
+    auto* b = new QLabel(client_);
+    b->setObjectName(QString("Picture1_%1").arg(slot));
+    b->setProperty("tip", QString(kButtonRow[i].tip));
+    b->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    b->setAlignment(Qt::AlignCenter);
+    platform::PlaceTwips(b, 480 * i, 0, 510, 510);
+    int side = b->height() - 6;
+    b->setPixmap(ButtonIcon(slot).pixmap(side, side));
+    b->setMouseTracking(true);
+    b->installEventFilter(this);
+    buttons_[slot] = b;
+  }
+  // Commands whose windows and analyses are built elsewhere start disabled.
+  for (int slot : {0, 1, 2, 3, 4, 5, 8, 9, 11, 12, 14, 15}) buttons_[slot]->setEnabled(false);
+}
+
+void MainWindow::BuildTipBoxes() {
+  shadow_ = new QLabel(client_);
+  shadow_->setObjectName("Picture3");
+  shadow_->setAutoFillBackground(true);
+  QPalette black = shadow_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  shadow_->setPalette(black);
+  platform::PlaceTwips(shadow_, 7920, 240, 1335, 255);
+
+  tip_ = new QLabel(client_);
+  tip_->setObjectName("Picture2");
+  tip_->setAutoFillBackground(true);
+  QPalette cyan = tip_->palette();
+  cyan.setColor(QPalette::Window, Qt::cyan);
+  cyan.setColor(QPalette::WindowText, Qt::black);
+  tip_->setPalette(cyan);
+  QFont f = tip_->font();
+  f.setPointSize(kTipFontSize);
+  tip_->setFont(f);
+  platform::PlaceTwips(tip_, 7800, 120, 1335, 255);
+
+  for (QLabel* box : {shadow_, tip_}) {
+    box->setMouseTracking(true);
+    box->installEventFilter(this);
+    box->hide();
+  }
+}
+
+QAction* MainWindow::MenuAction(const QString& name) const { return findChild<QAction*>(name); }
+
+QLabel* MainWindow::PictureButton(int slot) const { return (slot >= 0 && slot < 16) ? buttons_[slot] : nullptr; }
+
+SettingsDialog& MainWindow::settingsDialog() {
+  if (!settingsDialog_) settingsDialog_ = std::make_unique<SettingsDialog>(settings_, state_.programDir, this);
+  return *settingsDialog_;
+}
+
+void MainWindow::ShowTip(QWidget* anchor, const QString& text) {
+  tip_->clear();
+  QRect a = anchor->geometry();
+  int left = platform::ToTwips(a.x() + a.width());
+  int width = (static_cast<int>(text.size()) - 1) * kTipFontSize * 16;
+  if (width < 0) width = 0;
+  platform::PlaceTwips(tip_, left, 120, width, 255);
+  platform::PlaceTwips(shadow_, left + 50, 240, width, 255);
+  tip_->setText(text);
+  shadow_->show();
+  tip_->show();
+  shadow_->raise();
+  tip_->raise();
+}
+
+void MainWindow::HideTip() {
+  tip_->hide();
+  shadow_->hide();
+}
+
+void MainWindow::FocusSequenceBox() {
+  if (sequenceBox_) sequenceBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::Warn(const QString& text) {
+  if (message_) {
+    message_(text);
+    return;
+  }
+  QMessageBox::warning(this, "Helixor", text, QMessageBox::Ok);
+}
+
+void MainWindow::Startup(const std::string& commandLine) {
+  state_.voiceOn = 1;
+  {
+    std::string path = platform::ResolveIgnoringCase("", kSettingsFileName);
+    ReadSettings(path, settings_, [this](const std::string& m) { Warn(platform::DecodeForDisplay(m)); });
+    state_.voiceOn = static_cast<int16_t>(settings_.voice);
+  }
+  platform::CentreOnScreen(this);
+  state_.programDir = platform::ExecutableDir();
+  voice_->Open();
+  MenuAction("Addmenu_0")->setEnabled(false);
+  save_->setEnabled(false);
+
+  state_.currentPath = ChooseStartupPath(commandLine, settings_, state_.programDir, kDefaultNameBoxText);
+  SplitCurrentPath(state_);
+  if (!ReadStartupFile()) return;
+  setWindowTitle(platform::DecodeForDisplay(state_.shortName));
+  if (!state_.currentPath.empty()) save_->setEnabled(true);
+}
+
+bool MainWindow::ReadStartupFile() {
+  {
+    std::ifstream probe(state_.currentPath, std::ios::binary);
+    if (!probe) return false;
+  }
+  platform::BusyCursor busy;
+  if (!ReadSequenceFile(state_, state_.currentPath)) {
+    state_.editorText.clear();
+    return false;
+  }
+  DeriveOutputNames(state_);
+  return true;
+}
+
+void MainWindow::LoadCommand() {
+  bool confirmed;
+  {
+    platform::BusyCursor busy;
+    confirmed = RunLoadDialog();
+  }
+  if (confirmed) setWindowTitle(platform::DecodeForDisplay(state_.shortName));
+  if (!state_.currentPath.empty()) save_->setEnabled(true);
+  FocusSequenceBox();
+}
+
+void MainWindow::SaveCommand() {
+  platform::BusyCursor busy;
+  FileResult r = WriteSequenceFile(state_, state_.currentPath);
+  if (!r) QMessageBox::warning(this, "Helixor", platform::DecodeForDisplay(r.message), QMessageBox::Ok);
+}
+
+void MainWindow::SaveAsCommand(bool fromMenu) {
+  {
+    platform::BusyCursor busy;
+    RunSaveDialog();
+  }
+  if (fromMenu && !state_.currentPath.empty()) save_->setEnabled(true);
+  FocusSequenceBox();
+}
+
+bool MainWindow::RunLoadDialog() { return false; }
+
+bool MainWindow::RunSaveDialog() { return false; }
+
+void MainWindow::QuitCommand() {
+  quitting_ = true;
+  QCoreApplication::exit(0);
+}
+
+void MainWindow::AboutCommand() {
+  if (!aboutBox_) aboutBox_ = std::make_unique<AboutBox>(this);
+  aboutBox_->exec();
+}
+
+void MainWindow::SetupCommand() { settingsDialog().exec(); }
+
+void MainWindow::NewInstanceCommand() {
+  std::string program = FindProgram("helixor", state_.programDir, PathVariable());
+  if (program.empty()) return;
+  ProgramStart s;
+  s.program = program;
+  s.environment.push_back({kWindowStyleVariable, std::to_string(settings_.helixorStyle)});
+  start_(s);
+}
+
+void MainWindow::StartCutbaseCommand() {
+  std::string program = FindProgram(settings_.cutbaseExe, state_.programDir, PathVariable());
+  if (program.empty()) return;
+  start_(ProgramStart{program, {}, {}});
+}
+
+void MainWindow::StartEditorCommand() {
+  std::string program = FindProgram(settings_.editor, "", PathVariable());
+  if (program.empty()) return;
+  start_(ProgramStart{program, {}, {}});
+}
+
+bool MainWindow::StartDetached(const ProgramStart& start) {
+  QProcess p;
+  p.setProgram(PathToQt(start.program));
+  QStringList args;
+  for (const std::string& a : start.arguments) args << PathToQt(a);
+  p.setArguments(args);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const auto& [key, value] : start.environment) env.insert(QString::fromStdString(key), QString::fromStdString(value));
+  p.setProcessEnvironment(env);
+  return p.startDetached();
+}
+
+void MainWindow::RunButton(int slot) {
+  switch (slot) {
+    case 0: LoadCommand(); break;
+    case 1: SaveAsCommand(false); break;
+    case 6: NewInstanceCommand(); break;
+    case 7: SetupCommand(); break;
+    case 10: StartCutbaseCommand(); break;
+    case 13: StartEditorCommand(); break;
+    default: break;
+  }
+}
+
+void MainWindow::LayoutEditor() {}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!quitting_ && !shutDown_) {
+    shutDown_ = true;
+    voice_->CloseAll();
+    Settings held = settings_;
+    CollectHeldSettings(held, state_, settings_.fontSize);
+    WriteShutdownFiles("", state_, held);
+  }
+  event->accept();
+  // All windows of the program close with the main window.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible()) w->close();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayoutEditor();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) LayoutEditor();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (event->type() == QEvent::MouseMove) {
+    if (w == client_ || w == tip_ || w == shadow_) {
+      HideTip();
+      return false;
+    }
+    for (QLabel* b : buttons_)
+      if (w == b) {
+        ShowTip(b, b->property("tip").toString());
+        return true;
+      }
+  }
+  if (event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
+      if (w == label6_) {
+        AboutCommand();
+        return true;
+      }
+      for (int slot = 0; slot < 16; ++slot)
+        if (w == buttons_[slot] && w->isEnabled()) {
+          RunButton(slot);
+          return true;
+        }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace helixor

@@ -1,0 +1,117 @@
+#pragma once
+// The main window "Helixor": the button row, the status row and sequence box of the editor
+// area, the menu bar, startup and shutdown, and the programs it starts.
+//
+// Controls carry the design's names as object names. Members of a control array are named
+// with the index after an underscore: the buttons "Picture1_0" to "Picture1_15", the
+// recent-file entry "Addmenu_0". Commands that other parts of the program build are
+// reached by name (MenuAction, PictureButton) and stay disabled until they are wired.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "helixor/core/workbench_state.h"
+#include "helixor/workbench/settings.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace helixor {
+
+class AboutBox;
+class SettingsDialog;
+class VoicePlayer;
+
+// A program the window asks to start: never through a shell.
+struct ProgramStart {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<std::pair<std::string, std::string>> environment;  // added to the inherited one
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Startup steps 1 to 16. `commandLine` is the whole process command line after the
+  // program name (empty when there is none).
+  void Startup(const std::string& commandLine);
+
+  WorkbenchState& state() { return state_; }
+  Settings& settings() { return settings_; }
+  // The Setup dialog, created (hidden, centred) on first use.
+  SettingsDialog& settingsDialog();
+  QAction* MenuAction(const QString& name) const;
+  QLabel* PictureButton(int slot) const;
+  QLabel* creditLabel() const { return label6_; }
+
+  // The hover tip to the right of `anchor` (a control of this window).
+  void ShowTip(QWidget* anchor, const QString& text);
+  void HideTip();
+  // Gives the keyboard focus back to the sequence box.
+  void FocusSequenceBox();
+
+  // Commands of the File and Help menus and the button row.
+  void LoadCommand();
+  void SaveCommand();
+  void SaveAsCommand(bool fromMenu);
+  void QuitCommand();
+  void AboutCommand();
+  void SetupCommand();
+  void NewInstanceCommand();
+  void StartCutbaseCommand();
+  void StartEditorCommand();
+
+  // Hooks for the desktop facilities, replaced by tests. The message handler shows the
+  // settings warnings; the starter starts a program and says whether it started.
+  void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
+  void SetProgramStarter(std::function<bool(const ProgramStart&)> starter) { start_ = std::move(starter); }
+
+  static bool StartDetached(const ProgramStart& start);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildButtonRow();
+  void BuildTipBoxes();
+  QAction* AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut = {});
+  void RunButton(int slot);
+  void LayoutEditor();
+  bool ReadStartupFile();
+  void Warn(const QString& text);
+
+  // Where the Load and Save dialogs plug in: each shows its dialog modally over this
+  // window and returns whether the user confirmed. The commands around them (pointer,
+  // name box, "Save", focus) are done here.
+  bool RunLoadDialog();
+  bool RunSaveDialog();
+
+  WorkbenchState state_;
+  Settings settings_;
+  std::unique_ptr<SettingsDialog> settingsDialog_;
+  std::unique_ptr<AboutBox> aboutBox_;
+  std::unique_ptr<VoicePlayer> voice_;
+  std::function<void(const QString&)> message_;
+  std::function<bool(const ProgramStart&)> start_;
+  QWidget* client_ = nullptr;
+  QWidget* sequenceBox_ = nullptr;
+  QLabel* buttons_[16] = {};
+  QLabel* label6_ = nullptr;
+  QLabel* tip_ = nullptr;     // Picture2
+  QLabel* shadow_ = nullptr;  // Picture3
+  QAction* save_ = nullptr;
+  bool quitting_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace helixor

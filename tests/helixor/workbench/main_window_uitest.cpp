@@ -1,0 +1,372 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <unistd.h>
+
+#include "helixor/workbench/startup.h"
+#include "helixor/workbench/ui/about_box.h"
+#include "helixor/workbench/ui/main_window.h"
+#include "helixor/workbench/ui/setup_dialog.h"
+#include "platform/file_lookup.h"
+#include "platform/ui/twips.h"
+
+using helixor::MainWindow;
+
+namespace {
+
+QByteArray Slurp(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void Spit(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+const QString kSample = QStringLiteral(HX_SOURCE_DIR "/data/ECOLAC.gb");
+
+// Clicks the default button of the modal dialog that is about to open.
+void AcceptNextModal() {
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget())
+      if (auto* ok = w->findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) ok->click();
+  });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  QStringList messages_;
+
+  std::unique_ptr<MainWindow> Start(const std::string& commandLine) {
+    auto w = std::make_unique<MainWindow>();
+    w->SetMessageHandler([this](const QString& m) { messages_ << m; });
+    w->SetProgramStarter([](const helixor::ProgramStart&) { return false; });
+    w->Startup(commandLine);
+    return w;
+  }
+  QString Here(const QString& name) const { return dir_->filePath(name); }
+
+ private slots:
+  void init() {
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    messages_.clear();
+  }
+  void cleanup() {
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void emptyStartWithoutAutoload() {
+    Spit(Here("Helixor.dat"), "autoload= 0 \r\n");
+    auto w = Start("");
+    QCOMPARE(w->windowTitle(), QString("Helixor"));
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+    QVERIFY(w->state().editorText.empty());
+    QVERIFY(w->state().resPath.empty());
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void firstStartOpensNothingEvenWithTempNuc() {
+    QString temp = QString::fromStdString(platform::ExecutableDir()) + "temp.nuc";
+    Spit(temp, "acgtacgt\r\n");
+    auto w = Start("");
+    QFile::remove(temp);
+    QVERIFY(QFile::exists(Here("Helixor.dat")));  // created empty by the read
+    QCOMPARE(w->windowTitle(), QString("Helixor"));
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+    QVERIFY(w->state().editorText.empty());
+  }
+
+  void autoloadOfLastGenBankFile() {
+    QVERIFY(QFile::copy(kSample, Here("lac.gb")));
+    Spit(Here("Helixor.dat"), "last seq=" + Here("lac.gb").toUtf8() + "\r\nautoload= 1 \r\n");
+    auto w = Start("");
+    QCOMPARE(w->windowTitle(), QString("lac.gb"));
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+    QCOMPARE(w->state().seqFormat, helixor::SeqFormat::GenBank);
+    QCOMPARE(w->state().shortName, std::string("lac.gb"));
+    QCOMPARE(QString::fromStdString(w->state().fileDir), dir_->path() + "/");
+    QVERIFY(w->state().editorText.size() > 1000);
+    QCOMPARE(QString::fromStdString(w->state().resPath), Here("lac.res"));
+  }
+
+  void commandLinePathWinsOverAutoload() {
+    QVERIFY(QFile::copy(kSample, Here("given.gb")));
+    Spit(Here("other.seq"), "gggg\r\n");
+    for (const char* autoload : {"0", "1"}) {
+      Spit(Here("Helixor.dat"), "last seq=" + Here("other.seq").toUtf8() + "\r\nautoload= " + autoload + " \r\n");
+      auto w = Start(Here("given.gb").toStdString());
+      QCOMPARE(w->windowTitle(), QString("given.gb"));
+      QCOMPARE(w->state().seqFormat, helixor::SeqFormat::GenBank);
+    }
+  }
+
+  void bareFileNameIsLookedForInTheWorkingFolder() {
+    Spit(Here("plain.seq"), "acgtt\r\n");
+    auto w = Start("plain.seq");
+    QCOMPARE(w->state().fileDir, std::string());
+    QCOMPARE(w->state().shortName, std::string("plain.seq"));
+    QCOMPARE(w->state().editorText, std::string("acgtt"));
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+  }
+
+  void missingStartupFileEndsQuietly() {
+    auto w = Start(Here("absent.gb").toStdString());
+    QCOMPARE(w->windowTitle(), QString("Helixor"));
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+    QVERIFY(w->state().resPath.empty());
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void settingsWarningShownForMissingViewer() {
+    Spit(Here("Helixor.dat"), "editor=/no/such/viewer\r\nautoload= 0 \r\n");
+    auto w = Start("");
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0], QString("/no/such/viewer can not be found! Please fix it in SETUP"));
+    QCOMPARE(w->settings().editor, std::string("/no/such/viewer"));
+  }
+
+  void orderlyShutdownWritesBackupAndSettings() {
+    Spit(Here("s.seq"), "ttgca\r\n");
+    {
+      auto w = Start(Here("s.seq").toStdString());
+      w->state().undoText = "ttgcaa";
+      w->show();
+      QVERIFY(w->close());
+    }
+    QCOMPARE(Slurp(Here("helixor.nuc")), QByteArray("ttgcaa\r\n"));
+    QList<QByteArray> lines = Slurp(Here("Helixor.dat")).split('\n');
+    QCOMPARE(lines.size(), 18);  // 17 lines and the empty rest after the last line end
+    const char* keys[17] = {"last seq=",     "autoload=",    "fontsize=",    "editor=",     "open editor=",
+                            "resenz file=",  "resenz mode=", "cutbase exe=", "output comp?=", "adjust orf?=",
+                            "output orf?=",  "output orf=",  "output res?=", "output num=", "output line=",
+                            "voice?=",       "Helixor style="};
+    for (int i = 0; i < 17; ++i) {
+      QVERIFY2(lines[i].startsWith(keys[i]), lines[i].constData());
+      QVERIFY(lines[i].endsWith('\r'));
+    }
+    QCOMPARE(lines[0], "last seq=" + Here("s.seq").toUtf8() + "\r");
+    QCOMPARE(lines[1], QByteArray("autoload= 1 \r"));
+    QCOMPARE(lines[2], QByteArray("fontsize=12\r"));
+    QCOMPARE(lines[16], QByteArray("Helixor style= 1 \r"));
+  }
+
+  void quitWritesNothing() {
+    Spit(Here("Helixor.dat"), "autoload= 0 \r\n");
+    {
+      auto w = Start("");
+      w->settings().outputLine = "60";
+      w->MenuAction("Quit")->trigger();
+      w->close();
+    }
+    QCOMPARE(Slurp(Here("Helixor.dat")), QByteArray("autoload= 0 \r\n"));
+    QVERIFY(!QFile::exists(Here("helixor.nuc")));
+  }
+
+  void changedSettingSurvivesOrderlyRestart() {
+    {
+      auto w = Start("");
+      w->settings().outputLine = "60";
+      w->close();
+    }
+    auto again = Start("");
+    QCOMPARE(again->settings().outputLine, std::string("60"));
+  }
+
+  void menuCaptionsShortcutsAndState() {
+    auto w = Start("");
+    struct Entry {
+      const char* name;
+      const char* caption;
+      QKeySequence shortcut;
+    } entries[] = {
+        {"Load", "Load...", QKeySequence("Ctrl+L")},
+        {"Save", "Save", {}},
+        {"Saveas", "Save as ...", {}},
+        {"Addmenu_0", "", {}},
+        {"Quit", "Quit", {}},
+        {"Undo", "Undo", QKeySequence("Ctrl+Z")},
+        {"SelectAll", "Select All", QKeySequence("Ctrl+A")},
+        {"cpy", "copy(CTRL+C)", {}},
+        {"pst", "paste(CTRL+V)", {}},
+        {"cut", "cut(CTRL+X)", {}},
+        {"del", "delete", QKeySequence("Shift+Del")},
+        {"search", "find ...", QKeySequence("Ctrl+F")},
+        {"findnext", "find next", QKeySequence("Ctrl+N")},
+        {"searchres", "search restriction sites", QKeySequence("F5")},
+        {"Compl", "Complementary Seq.", QKeySequence("Ctrl+R")},
+        {"Translate", "Translate", QKeySequence("Ctrl+T")},
+        {"CalMW", "Calculate MW of protein", QKeySequence("Ctrl+M")},
+        {"SelectORF2", "Find &ORF", QKeySequence("Ctrl+O")},
+        {"SelectORF", "Find &Extended ORF", QKeySequence("Ctrl+E")},
+        {"makepre", "make presentation file", QKeySequence("Ctrl+P")},
+        {"largelet", "gatc->GATC", {}},
+        {"smallLet", "GATC->gatc", {}},
+        {"setas", "Set as +1", QKeySequence("Ctrl+I")},
+        {"Voice", "Voice Off", {}},
+        {"LUCASE", "gatc<>GATC ", QKeySequence("Ctrl+U")},
+        {"GeneralCondition", "&Setup", {}},
+        {"helpcommand", "Help", {}},
+        {"about", "about...", {}},
+    };
+    for (const Entry& e : entries) {
+      QAction* a = w->MenuAction(e.name);
+      QVERIFY2(a, e.name);
+      QCOMPARE(a->text(), QString(e.caption));
+      QCOMPARE(a->shortcut(), e.shortcut);
+    }
+    QVERIFY(!w->MenuAction("Addmenu_0")->isEnabled());
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+    QVERIFY(w->MenuAction("Quit")->isEnabled());
+    QVERIFY(w->MenuAction("about")->isEnabled());
+    QVERIFY(w->MenuAction("GeneralCondition")->isEnabled());
+    // "&Setup" sits on the menu bar itself, between "&Utility" and "&Help".
+    QStringList bar;
+    for (QAction* a : w->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"File", "&Edit", "&Function", "&Presentation", "&Utility", "&Setup", "&Help"}));
+    QVERIFY(!w->MenuAction("GeneralCondition")->menu());
+  }
+
+  void buttonRowOrderAndPlaces() {
+    auto w = Start("");
+    const int order[16] = {0, 1, 6, 2, 4, 3, 12, 5, 9, 14, 15, 7, 8, 10, 13, 11};
+    for (int i = 0; i < 16; ++i) {
+      QLabel* b = w->PictureButton(order[i]);
+      QVERIFY(b);
+      QCOMPARE(b->objectName(), QString("Picture1_%1").arg(order[i]));
+      QCOMPARE(b->geometry(), platform::TwipRect(480 * i, 0, 510, 510));
+      QVERIFY(!b->pixmap().isNull());
+    }
+  }
+
+  void hoverTipRightOfTheButtonAndHiddenOverTheTip() {
+    auto w = Start("");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QLabel* b = w->PictureButton(6);
+    auto* tip = w->findChild<QLabel*>("Picture2");
+    auto* shadow = w->findChild<QLabel*>("Picture3");
+    QVERIFY(tip && shadow);
+    QVERIFY(!tip->isVisible());
+    QTest::mouseMove(b, QPoint(5, 5));
+    QTRY_VERIFY(tip->isVisible());
+    QVERIFY(shadow->isVisible());
+    QCOMPARE(tip->text(), QString("open another Helixor"));
+    int left = platform::ToTwips(b->geometry().right() + 1);
+    QCOMPARE(tip->geometry(), platform::TwipRect(left, 120, 19 * 9 * 16, 255));
+    QCOMPARE(shadow->geometry(), platform::TwipRect(left + 50, 240, 19 * 9 * 16, 255));
+    QTest::mouseMove(tip, QPoint(3, 3));
+    QTRY_VERIFY(!tip->isVisible());
+    QVERIFY(!shadow->isVisible());
+    QTest::mouseMove(w->PictureButton(7), QPoint(5, 5));
+    QTRY_COMPARE(tip->text(), QString("Setup"));
+    QTest::mouseMove(w->centralWidget(), QPoint(w->centralWidget()->width() - 5, w->centralWidget()->height() - 5));
+    QTRY_VERIFY(!tip->isVisible());
+  }
+
+  void newInstanceGetsTheWindowStyle() {
+    auto w = Start("");
+    QTemporaryDir prog;
+    QString fake = prog.filePath("helixor");
+    QString out = Here("started.txt");
+    Spit(fake, "#!/bin/sh\necho \"style=$HELIXOR_WINDOW_STYLE args=$#\" > '" + out.toUtf8() + "'\n");
+    QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    w->state().programDir = prog.path().toStdString() + "/";
+    w->settings().helixorStyle = 2;
+    w->SetProgramStarter(&MainWindow::StartDetached);
+    QTest::mouseClick(w->PictureButton(6), Qt::LeftButton);
+    QTRY_COMPARE(Slurp(out), QByteArray("style=2 args=0\n"));
+  }
+
+  void cutbaseAndEditorStartTheirSettings() {
+    auto w = Start("");
+    std::vector<helixor::ProgramStart> started;
+    w->SetProgramStarter([&](const helixor::ProgramStart& s) {
+      started.push_back(s);
+      return true;
+    });
+    w->settings().cutbaseExe = "/opt/cb/cutbase";
+    w->settings().editor = "/usr/bin/env";
+    QTest::mouseClick(w->PictureButton(10), Qt::LeftButton);
+    QTest::mouseClick(w->PictureButton(13), Qt::LeftButton);
+    QCOMPARE(started.size(), size_t(2));
+    QCOMPARE(started[0].program, std::string("/opt/cb/cutbase"));
+    QCOMPARE(started[1].program, std::string("/usr/bin/env"));
+    QVERIFY(started[1].arguments.empty());
+    // Nothing to start: nothing happens, and no message.
+    w->settings().cutbaseExe = "no-such-cutbase-program";
+    QTest::mouseClick(w->PictureButton(10), Qt::LeftButton);
+    QCOMPARE(started.size(), size_t(2));
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void failedStartIsSilent() {
+    auto w = Start("");
+    w->SetProgramStarter(&MainWindow::StartDetached);
+    w->settings().cutbaseExe = "/no/such/dir/cutbase";
+    QTest::mouseClick(w->PictureButton(10), Qt::LeftButton);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void aboutBoxFromMenuAndCreditLine() {
+    auto w = Start("");
+    w->show();
+    AcceptNextModal();
+    w->MenuAction("about")->trigger();
+    auto* about = w->findChild<helixor::AboutBox*>("AboutBox");
+    QVERIFY(about);
+    QVERIFY(!about->isVisible());
+    QVERIFY(about->findChild<QLabel*>("Label1"));
+    QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString("Helixor ver 0.09"));
+    QVERIFY(!about->findChild<QLabel*>("Image1")->pixmap().isNull());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      shown = about->isVisible();
+      about->findChild<QPushButton*>("OKButton")->click();
+    });
+    QTest::mouseClick(w->creditLabel(), Qt::LeftButton);
+    QVERIFY(shown);
+  }
+
+  void setupFromMenuAndButton() {
+    auto w = Start("");
+    w->show();
+    bool shown = false;
+    auto clickOk = [&] {
+      QTimer::singleShot(0, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        shown = m && m->objectName() == "ControlFrm";
+        if (m) m->findChild<QPushButton*>("Command1")->click();
+      });
+    };
+    clickOk();
+    w->MenuAction("GeneralCondition")->trigger();
+    QVERIFY(shown);
+    shown = false;
+    clickOk();
+    QTest::mouseClick(w->PictureButton(7), Qt::LeftButton);
+    QVERIFY(shown);
+    QVERIFY(!w->settingsDialog().isVisible());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_uitest.moc"
