@@ -1,12 +1,26 @@
 #include <QApplication>
-#include <QFont>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "platform/ui/fonts.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminate(int) {
+  char c = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -20,6 +34,21 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
   helixor::MainWindow window;
+
+  // Ctrl+C in a terminal or a polite kill closes the window as the user would, so the
+  // settings and the backup are written.
+  std::unique_ptr<QSocketNotifier> terminate;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
+    terminate = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(terminate.get(), &QSocketNotifier::activated, &window, [&window] {
+      char c;
+      [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &c, 1);
+      window.close();
+    });
+    std::signal(SIGINT, OnTerminate);
+    std::signal(SIGTERM, OnTerminate);
+  }
+
   window.Startup(helixor::JoinCommandLine(arguments));
   switch (style) {
     case helixor::WindowStyle::Minimized: window.showMinimized(); break;

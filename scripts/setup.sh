@@ -28,7 +28,12 @@ case "$mode" in
   run)
     # The data files are found by their bare names in the working folder.
     cd data
-    exec ../build/bin/helixor-cli read ECOLAC.gb
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      # No desktop to show the window on: run it on a virtual X display instead.
+      echo "No display found (DISPLAY is not set): helixor runs on a virtual X display; Ctrl+C ends it." >&2
+      exec xvfb-run -a ../build/bin/helixor ECOLAC.gb
+    fi
+    exec ../build/bin/helixor ECOLAC.gb
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen

@@ -176,6 +176,10 @@ class MainWindowTest : public QObject {
       w->settings().outputLine = "60";
       w->MenuAction("Quit")->trigger();
       w->close();
+      // Quit asked the application to leave its event loop; run it once so that the
+      // request is taken and later tests get working modal loops again.
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+      QCoreApplication::exec();
     }
     QCOMPARE(Slurp(Here("Helixor.dat")), QByteArray("autoload= 0 \r\n"));
     QVERIFY(!QFile::exists(Here("helixor.nuc")));

@@ -107,9 +107,9 @@ class SetupDialogTest : public QObject {
     SettingsDialog d(s, "/p/");
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    QTest::mouseClick(d.findChild<QCheckBox*>("Check4"), Qt::LeftButton);
+    QTest::mouseClick(d.findChild<QCheckBox*>("Check4"), Qt::LeftButton, {}, QPoint(8, 10));
     QCOMPARE(s.autoload, 0);
-    QTest::mouseClick(d.findChild<QCheckBox*>("Check3_0"), Qt::LeftButton);
+    QTest::mouseClick(d.findChild<QCheckBox*>("Check3_0"), Qt::LeftButton, {}, QPoint(8, 10));
     QCOMPARE(s.outputComp, 1);
     auto* lineLength = d.findChild<QLineEdit*>("Text2");
     lineLength->selectAll();
@@ -117,7 +117,8 @@ class SetupDialogTest : public QObject {
     QCOMPARE(s.outputLine, std::string("72"));
     auto* viewer = d.findChild<QLineEdit*>("Text1");
     viewer->clear();
-    QTest::keyClicks(viewer, "/usr/bin/ビューア");
+    QTest::keyClicks(viewer, "/usr/bin/");
+    viewer->insert(QString::fromUtf8("ビューア"));  // as an input method delivers it
     QCOMPARE(s.editor, std::string("/usr/bin/ビューア"));
     d.findChild<QComboBox*>("Combo3")->setCurrentIndex(0);
     QCOMPARE(s.helixorStyle, 0);
