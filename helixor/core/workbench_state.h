@@ -26,7 +26,8 @@ struct WorkbenchState {
   std::string resPath, orfPath, desPath, tmpPath, docPath, prePath;
 
   int16_t voiceOn = 1;
-  int16_t numberOrigin = 0;
+  // Wider than the old 16 bits: an origin beyond 32767 letters must not wrap.
+  int64_t numberOrigin = 0;
 
   // Editor copies and flags.
   std::string editorText;  // what the sequence box holds, as last accepted by the filter

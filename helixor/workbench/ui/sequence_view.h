@@ -1,0 +1,116 @@
+#pragma once
+// The sequence box: shows a std::string in fixed-pitch rows of a set number of letters,
+// laying out and painting only the visible rows, so a genome edits as fast as a plasmid.
+// It behaves as a text box (keys, mouse, wheel, clipboard, input method) but never edits
+// the text itself: every change is offered to the edit handler, which applies it (through
+// the editing rules) and then calls documentChanged().
+#include <QAbstractScrollArea>
+#include <QTimer>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace helixor {
+
+enum class EditKind { Typed, Backspace, Delete, Cut, Paste };
+
+struct ViewEdit {
+  EditKind kind = EditKind::Typed;
+  size_t offset = 0;
+  size_t removed = 0;
+  std::string inserted;  // bytes (UTF-8 of what was typed or pasted)
+};
+
+class SequenceView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit SequenceView(QWidget* parent = nullptr);
+
+  // The text shown; not owned, must outlive the view (or be replaced first). nullptr
+  // shows an empty text.
+  void setDocument(const std::string* text);
+  const std::string& document() const { return *text_; }
+  // Call after the document changed: keeps the caret in range, updates the scroll range
+  // and repaints. Costs no pass over the text.
+  void documentChanged();
+
+  // Letters per row (10 x blocks). Values below 1 are taken as 1.
+  void setLettersPerRow(int letters);
+  int lettersPerRow() const { return perRow_; }
+  // Distance in pixels from the widget's left edge to the first letter.
+  void setTextLeft(int pixels);
+
+  // Caret and selection as 0-based offsets. The caret is the moving end; the selection
+  // runs between anchor and caret.
+  size_t caret() const { return caret_; }
+  size_t selectionStart() const { return std::min(anchor_, caret_); }
+  size_t selectionLength() const { return anchor_ > caret_ ? anchor_ - caret_ : caret_ - anchor_; }
+  // Selects `length` letters from `start` (caret at the end); scrolls it into view.
+  void setSelection(size_t start, size_t length);
+  void selectAll();
+  void ensureCaretVisible();
+
+  // Every change is offered here; without a handler the view is read-only.
+  std::function<void(const ViewEdit&)> editHandler;
+  // Ctrl+Z when no menu shortcut takes it first.
+  std::function<void()> undoHandler;
+
+  // Geometry, for tests and the input method.
+  QRect caretRect() const;
+  size_t offsetAt(const QPoint& viewportPos) const;
+  int rowHeight() const { return rowHeight_; }
+  double letterWidth() const { return letterWidth_; }
+  int firstVisibleRow() const;
+
+ signals:
+  // Every key pressed in the box, before the box handles it (not for paste or for text
+  // set by the program).
+  void keyAboutToBeHandled(int key, const QString& text);
+  void selectionMoved();
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  size_t rowCount() const;
+  int visibleRows() const;
+  QPoint positionOf(size_t offset) const;  // top-left of the letter cell, viewport coords
+  void updateMetrics();
+  void updateScrollRange();
+  void moveCaret(size_t to, bool extend);
+  void restartBlink();
+  void offer(EditKind kind, size_t offset, size_t removed, std::string inserted);
+  void insertTyped(const QString& text, EditKind kind);
+  void copyToClipboard() const;
+  bool isShortcutWeHandle(const QKeyEvent* e) const;
+  void autoScroll();
+
+  static const std::string kEmpty;
+  const std::string* text_ = &kEmpty;
+  int perRow_ = 60;
+  int textLeft_ = 4;
+  double letterWidth_ = 8;
+  int rowHeight_ = 16;
+  int ascent_ = 12;
+  size_t caret_ = 0;
+  size_t anchor_ = 0;
+  bool caretOn_ = true;
+  bool dragging_ = false;
+  QPoint lastDragPos_;
+  QTimer blink_;
+  QTimer dragScroll_;
+};
+
+}  // namespace helixor
