@@ -83,6 +83,7 @@ void SequenceView::setTextLeft(int pixels) {
 
 void SequenceView::setSelection(size_t start, size_t length) {
   const size_t n = text_->size();
+  rowEndAffinity_ = false;
   anchor_ = std::min(start, n);
   caret_ = std::min(n, anchor_ + std::min(length, n - anchor_));
   ensureCaretVisible();
@@ -103,13 +104,26 @@ int SequenceView::visibleRows() const { return std::max(1, viewport()->height() 
 
 int SequenceView::firstVisibleRow() const { return verticalScrollBar()->value(); }
 
-QPoint SequenceView::positionOf(size_t offset) const {
+bool SequenceView::drawnAtRowEnd(size_t offset) const {
   const size_t n = text_->size();
+  const size_t per = static_cast<size_t>(perRow_);
+  // A caret between two rows shows after the last letter when End or a click put it there,
+  // and always at the end of a text that fills its last row.
+  return offset > 0 && offset % per == 0 && (offset == n || (offset == caret_ && rowEndAffinity_));
+}
+
+size_t SequenceView::rowStartOf(size_t offset) const {
+  const size_t per = static_cast<size_t>(perRow_);
+  size_t start = (offset / per) * per;
+  if (drawnAtRowEnd(offset)) start -= per;
+  return start;
+}
+
+QPoint SequenceView::positionOf(size_t offset) const {
   const size_t per = static_cast<size_t>(perRow_);
   size_t row = offset / per;
   size_t col = offset % per;
-  // The end of a text that fills its last row: caret after the last letter, not below it.
-  if (offset == n && n > 0 && col == 0) {
+  if (drawnAtRowEnd(offset)) {
     row -= 1;
     col = per;
   }
@@ -156,10 +170,7 @@ void SequenceView::updateScrollRange() {
 }
 
 void SequenceView::ensureCaretVisible() {
-  const size_t n = text_->size();
-  const size_t per = static_cast<size_t>(perRow_);
-  size_t row = caret_ / per;
-  if (caret_ == n && n > 0 && caret_ % per == 0) row -= 1;
+  const size_t row = rowStartOf(caret_) / static_cast<size_t>(perRow_);
   const int64_t first = firstVisibleRow();
   const int vis = visibleRows();
   if (static_cast<int64_t>(row) < first)
@@ -265,8 +276,9 @@ bool SequenceView::event(QEvent* e) {
   return QAbstractScrollArea::event(e);
 }
 
-void SequenceView::moveCaret(size_t to, bool extend) {
+void SequenceView::moveCaret(size_t to, bool extend, bool rowEnd) {
   caret_ = std::min(to, text_->size());
+  rowEndAffinity_ = rowEnd;
   if (!extend) anchor_ = caret_;
   ensureCaretVisible();
   restartBlink();
@@ -299,8 +311,7 @@ void SequenceView::keyPressEvent(QKeyEvent* e) {
   const bool alt = mods & (Qt::AltModifier | Qt::MetaModifier);
   const size_t n = text_->size();
   const size_t per = static_cast<size_t>(perRow_);
-  size_t rowStart = (caret_ / per) * per;
-  if (caret_ == n && n > 0 && caret_ % per == 0) rowStart = caret_ - per;
+  const size_t rowStart = rowStartOf(caret_);
 
   if (ctrl && !alt) {
     switch (e->key()) {
@@ -360,16 +371,16 @@ void SequenceView::keyPressEvent(QKeyEvent* e) {
       }
       return;
     case Qt::Key_Up:
-      moveCaret(caret_ >= per ? caret_ - per : caret_, shift);
+      moveCaret(rowStart >= per ? caret_ - per : caret_, shift, rowEndAffinity_);
       return;
     case Qt::Key_Down:
-      moveCaret(caret_ + per <= n ? caret_ + per : n, shift);
+      moveCaret(caret_ + per <= n ? caret_ + per : n, shift, rowEndAffinity_);
       return;
     case Qt::Key_Home:
       moveCaret(ctrl ? 0 : rowStart, shift);
       return;
     case Qt::Key_End:
-      moveCaret(ctrl ? n : std::min(n, rowStart + per), shift);
+      moveCaret(ctrl ? n : std::min(n, rowStart + per), shift, !ctrl);
       return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
@@ -427,13 +438,21 @@ void SequenceView::mousePressEvent(QMouseEvent* e) {
   setFocus(Qt::MouseFocusReason);
   dragging_ = true;
   lastDragPos_ = e->position().toPoint();
-  moveCaret(offsetAt(lastDragPos_), e->modifiers() & Qt::ShiftModifier);
+  const size_t at = offsetAt(lastDragPos_);
+  moveCaret(at, e->modifiers() & Qt::ShiftModifier, clickedPastRowEnd(lastDragPos_, at));
+}
+
+bool SequenceView::clickedPastRowEnd(const QPoint& pos, size_t offset) const {
+  if (offset == 0 || offset % static_cast<size_t>(perRow_) != 0) return false;
+  const double x0 = textLeft_ - viewport()->x() - horizontalScrollBar()->value();
+  return pos.x() - x0 > perRow_ * letterWidth_ / 2;
 }
 
 void SequenceView::mouseMoveEvent(QMouseEvent* e) {
   if (!dragging_) return;
   lastDragPos_ = e->position().toPoint();
-  moveCaret(offsetAt(lastDragPos_), true);
+  const size_t at = offsetAt(lastDragPos_);
+  moveCaret(at, true, clickedPastRowEnd(lastDragPos_, at));
   const bool outside = lastDragPos_.y() < 0 || lastDragPos_.y() >= viewport()->height();
   if (outside && !dragScroll_.isActive())
     dragScroll_.start();

@@ -89,7 +89,10 @@ class SequenceView : public QAbstractScrollArea {
   QPoint positionOf(size_t offset) const;  // top-left of the letter cell, viewport coords
   void updateMetrics();
   void updateScrollRange();
-  void moveCaret(size_t to, bool extend);
+  void moveCaret(size_t to, bool extend, bool rowEnd = false);
+  bool drawnAtRowEnd(size_t offset) const;
+  size_t rowStartOf(size_t offset) const;
+  bool clickedPastRowEnd(const QPoint& pos, size_t offset) const;
   void restartBlink();
   void offer(EditKind kind, size_t offset, size_t removed, std::string inserted);
   void insertTyped(const QString& text, EditKind kind);
@@ -106,6 +109,7 @@ class SequenceView : public QAbstractScrollArea {
   int ascent_ = 12;
   size_t caret_ = 0;
   size_t anchor_ = 0;
+  bool rowEndAffinity_ = false;  // caret on a row boundary shows at the end of the upper row
   bool caretOn_ = true;
   bool dragging_ = false;
   QPoint lastDragPos_;
