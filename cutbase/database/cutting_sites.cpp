@@ -1,0 +1,35 @@
+#include "cutbase/database/cutting_sites.h"
+
+#include <cmath>
+
+#include "cutbase/results/leading_number.h"
+
+namespace cutbase {
+
+std::optional<CutEnds> ComputeCutEnds(std::string_view site, std::string_view cut) {
+  const double c = std::nearbyint(LeadingNumber(cut));
+  const long length = static_cast<long>(site.size());
+  // A cut in front of the site or past its last base leaves no computable ends.
+  if (!(c >= 1 && c <= static_cast<double>(length))) return std::nullopt;
+  const long top = static_cast<long>(c) - 1;
+  const long bottom = length - top;
+  CutEnds ends;
+  long first = std::min(top, bottom);
+  ends.overhangText = std::string(site.substr(first, std::labs(top - bottom)));
+  ends.orientation = top > bottom ? 1 : (top < bottom ? -1 : 0);
+  return ends;
+}
+
+CuttingSitePass SelectByCuttingSites(ResultGrid& grid, const KeyEnzyme& key) {
+  std::optional<CutEnds> keyEnds = ComputeCutEnds(key.site, key.cut);
+  if (!keyEnds) return CuttingSitePass::KeyCutUnusable;
+  for (int r = 1; r < grid.Rows(); ++r) {
+    const std::string& site = grid.Cell(r, kColSite);
+    if (site.empty()) return CuttingSitePass::StoppedAtBlank;
+    std::optional<CutEnds> ends = ComputeCutEnds(site, grid.Cell(r, kColCut));
+    if (!ends || !(*ends == *keyEnds)) grid.SetExcepted(r, true);
+  }
+  return CuttingSitePass::RanToEnd;
+}
+
+}  // namespace cutbase
