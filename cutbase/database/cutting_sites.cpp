@@ -2,9 +2,34 @@
 
 #include <cmath>
 
-#include "cutbase/results/leading_number.h"
+#include "cutbase/database/enzyme_fields.h"
+#include "platform/atomic_file.h"
 
 namespace cutbase {
+
+KeySearch FindKeyEnzyme(const std::string& enzymeListPath, const std::string& keyName,
+                        KeyEnzyme& key) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(enzymeListPath, bytes)) return KeySearch::FileMissing;
+  EnzymeFileReader reader(std::move(bytes));
+  std::string line;
+  bool inSection = false;
+  while (!inSection && reader.ReadLine(line)) {
+    inSection = UpperAscii(line).find("{RESTRICTION ENZYMES=") != std::string::npos;
+  }
+  if (!inSection) return KeySearch::NotFound;
+  // Comments and the section's closing brace are not recognised here: the groups of six
+  // run on to the end of the file.
+  while (auto fields = ReadFields(reader, 6)) {
+    if ((*fields)[0].Display() == keyName) {
+      key.name = (*fields)[0].Display();
+      key.site = (*fields)[1].Display();
+      key.cut = (*fields)[2].Display();
+      return KeySearch::Found;
+    }
+  }
+  return KeySearch::NotFound;
+}
 
 std::optional<CutEnds> ComputeCutEnds(std::string_view site, std::string_view cut) {
   const double c = std::nearbyint(LeadingNumber(cut));

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "cutbase/results/leading_number.h"
+#include "cutbase/database/enzyme_fields.h"
+#include "cutbase/results/cut_text.h"
 #include "cutbase/results/site_complement.h"
 
 namespace cutbase {

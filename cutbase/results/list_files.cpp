@@ -1,6 +1,6 @@
 #include "cutbase/results/list_files.h"
 
-#include "cutbase/results/leading_number.h"
+#include "cutbase/results/cut_text.h"
 #include "cutbase/results/site_complement.h"
 #include "platform/file_lookup.h"
 

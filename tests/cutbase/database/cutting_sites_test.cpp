@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace cutbase {
 namespace {
@@ -86,6 +91,46 @@ TEST(SelectByCuttingSites, KeyWithUnusableCutChangesNothing) {
     EXPECT_EQ(SelectByCuttingSites(grid, {"Bad", "GGTACC", cut}), CuttingSitePass::KeyCutUnusable);
     EXPECT_EQ(Marks(grid), (std::vector<bool>{false, false})) << cut;
   }
+}
+
+TEST(FindKeyEnzyme, ReadsPlainGroupsOfSixAfterTheFirstEnzymeHeader) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cutbase_key_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "Cutbase.INI").string();
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* key;
+    KeySearch found;
+    const char* site;
+    const char* cut;
+  } cases[] = {
+      {"first match", "{MAKER=\r\n\"A\",1\r\n},0\r\nx {Restriction Enzymes=\r\n"
+                      "KpnI,GGTACC,6,1,1000,100\r\nBsaI,GGTCTC,\"1,5\",1,9,1\r\nKpnI,GGTACC,2,1,1,1\r\n",
+       "KpnI", KeySearch::Found, "GGTACC", "6"},
+      {"quoted cut", "{RESTRICTION ENZYMES=\nKpnI,GGTACC,6,1,1000,100\nBsaI,GGTCTC,\"1,5\",1,9,1\n",
+       "BsaI", KeySearch::Found, "GGTCTC", "1,5"},
+      {"names are case-sensitive", "{RESTRICTION ENZYMES=\nKpnI,GGTACC,6,1,1000,100\n", "kpni",
+       KeySearch::NotFound, "", ""},
+      {"no enzyme section", "KpnI,GGTACC,6,1,1000,100\n", "KpnI", KeySearch::NotFound, "", ""},
+      {"a comment shifts the groups", "{RESTRICTION ENZYMES=\n;note\nKpnI,GGTACC,6,1,1000,100\n",
+       "KpnI", KeySearch::NotFound, "", ""},
+      {"a short last group is not taken", "{RESTRICTION ENZYMES=\nKpnI,GGTACC,6,1\n", "KpnI",
+       KeySearch::NotFound, "", ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::WriteFileAtomically(path, c.file));
+    KeyEnzyme key;
+    EXPECT_EQ(FindKeyEnzyme(path, c.key, key), c.found) << c.what;
+    if (c.found == KeySearch::Found) {
+      EXPECT_EQ(key.site, c.site) << c.what;
+      EXPECT_EQ(key.cut, c.cut) << c.what;
+    }
+  }
+  KeyEnzyme key;
+  EXPECT_EQ(FindKeyEnzyme((dir / "missing.INI").string(), "KpnI", key), KeySearch::FileMissing);
+  fs::remove_all(dir);
 }
 
 }  // namespace

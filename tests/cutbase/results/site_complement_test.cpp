@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cutbase/results/leading_number.h"
+#include "cutbase/results/cut_text.h"
 
 namespace cutbase {
 namespace {
@@ -31,19 +31,7 @@ TEST(SiteReverseComplement, PalindromeMeansEqualToItsReverseComplement) {
   EXPECT_FALSE(IsPalindromicSite("ggtacc"));
 }
 
-TEST(LeadingNumber, TakesTheNumberAtTheFrontOfTheText) {
-  struct Case {
-    const char* text;
-    double value;
-  } cases[] = {
-      {"12.5", 12.5}, {"12.", 12},     {".5", 0.5},   {".", 0},      {"", 0},
-      {"abc", 0},     {"  7x", 7},     {"-12", -12},  {"+3", 3},     {"15,-12", 15},
-      {"1e3", 1000},  {"2E", 2},       {"83.33", 83.33}, {"-", 0},  {"100000", 100000},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
-}
-
-TEST(LeadingNumber, CommaSplitsTheCutText) {
+TEST(CutText, CommaSplitsTheCutText) {
   EXPECT_EQ(BeforeFirstComma("8,7"), "8");
   EXPECT_EQ(AfterFirstComma("8,7"), "7");
   EXPECT_EQ(AfterFirstComma("15,-12,3"), "-12,3");

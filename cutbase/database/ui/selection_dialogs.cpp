@@ -1,0 +1,209 @@
+#include "cutbase/database/ui/selection_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "cutbase/database/ui/buffer_window.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/twips.h"
+
+namespace cutbase {
+namespace {
+
+using platform::PlaceTwips;
+using platform::Twips;
+
+// Design sizes are whole windows; the client area leaves out the caption and borders.
+void SizeWindow(QWidget* w, int left, int top, int width, int height) {
+  w->setFixedSize(Twips(width - 90), Twips(height - 405));
+  w->move(Twips(left), Twips(top));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  PlaceTwips(label, left, top, width, height);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top,
+                        int width, int height) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  PlaceTwips(button, left, top, width, height);
+  return button;
+}
+
+QScrollBar* MakeScroll(QWidget* parent, const char* name, int min, int max, int value, int left,
+                       int top, int width) {
+  auto* scroll = new QScrollBar(Qt::Horizontal, parent);
+  scroll->setObjectName(name);
+  scroll->setRange(min, max);
+  scroll->setPageStep(1);
+  scroll->setValue(value);
+  PlaceTwips(scroll, left, top, width, 255);
+  return scroll;
+}
+
+}  // namespace
+
+QString CrLinesForLabel(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QChar('\r'), QChar('\n'));
+  return s;
+}
+
+SizeSelectionDialog::SizeSelectionDialog(ResultGrid& grid, QWidget* parent)
+    : QDialog(parent), grid_(grid) {
+  setObjectName("Form1");
+  setWindowTitle("Selected by sizes");
+  setModal(false);
+  SizeWindow(this, 3885, 450, 4785, 2445);
+
+  MakeLabel(this, "Label5", "Length of recoginazed sequence", 480, 120, 3975, 255);
+  MakeLabel(this, "Label2", "Min", 480, 720, 495, 255);
+  MakeLabel(this, "Label1", "Max", 480, 1200, 495, 255);
+  minScroll_ = MakeScroll(this, "HScroll1", kMinSizeScroll, kMaxSizeScroll, kMinSizeScroll, 1080, 720, 2535);
+  maxScroll_ = MakeScroll(this, "HScroll2", kMinSizeScroll, kMaxSizeScroll, kMaxSizeScroll, 1080, 1200, 2535);
+  minLabel_ = MakeLabel(this, "Label3", QString::fromStdString(MinSizeLabel(kMinSizeScroll)), 3720, 720, 735, 255);
+  maxLabel_ = MakeLabel(this, "Label4", QString::fromStdString(MaxSizeLabel(kMaxSizeScroll)), 3720, 1200, 735, 255);
+  minLabel_->setStyleSheet("color: navy;");
+  maxLabel_->setStyleSheet("color: blue;");
+  auto* ok = MakeButton(this, "Command1", "OK", 1080, 1680, 1095, 495);
+  auto* cancel = MakeButton(this, "Command2", "Cancel", 2400, 1680, 1095, 495);
+  ok->setDefault(true);
+
+  connect(minScroll_, &QScrollBar::valueChanged, this, &SizeSelectionDialog::MinimumMoved);
+  connect(maxScroll_, &QScrollBar::valueChanged, this, &SizeSelectionDialog::MaximumMoved);
+  connect(ok, &QPushButton::clicked, this, &SizeSelectionDialog::Accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+int SizeSelectionDialog::Minimum() const { return minScroll_->value(); }
+int SizeSelectionDialog::Maximum() const { return maxScroll_->value(); }
+
+void SizeSelectionDialog::MinimumMoved(int value) {
+  minLabel_->setText(QString::fromStdString(MinSizeLabel(value)));
+  if (value > maxScroll_->value()) maxScroll_->setValue(value);
+}
+
+void SizeSelectionDialog::MaximumMoved(int value) {
+  maxLabel_->setText(QString::fromStdString(MaxSizeLabel(value)));
+  if (minScroll_->value() > value) minScroll_->setValue(value);
+}
+
+void SizeSelectionDialog::Accept() {
+  {
+    platform::BusyCursor busy;
+    SelectBySizes(grid_, Minimum(), Maximum());
+  }
+  hide();
+}
+
+PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* parent)
+    : QDialog(parent), grid_(grid) {
+  setObjectName("Form2");
+  setWindowTitle("Selected by prices and properties");
+  setModal(false);
+  SizeWindow(this, 435, 630, 5505, 3255);
+
+  MakeLabel(this, "Label1", "Buffer", 120, 240, 1695, 255);
+  bufferList_ = new QComboBox(this);
+  bufferList_->setObjectName("Combo1");
+  bufferList_->setEditable(false);
+  for (std::string_view b : kBufferChoices) bufferList_->addItem(QString::fromUtf8(b.data(), int(b.size())));
+  bufferList_->setCurrentIndex(int(kBufferChoices.size()) - 1);
+  PlaceTwips(bufferList_, 1920, 240, 975, 315);
+  auto* bufferButton = MakeButton(this, "Command3", "This buffer is...", 3120, 240, 1935, 375);
+
+  MakeLabel(this, "Label2", "End", 240, 840, 615, 255);
+  struct EndBox {
+    int index;
+    const char* caption;
+    int left;
+  } ends[] = {{2, "5' former", 960}, {0, "3'former", 1800}, {1, "blunt", 2760}};
+  for (const auto& e : ends) {
+    auto* box = new QCheckBox(e.caption, this);
+    box->setObjectName(QString("Check2_%1").arg(e.index));
+    box->setChecked(true);
+    PlaceTwips(box, e.left, 720, 855, 375);
+    endBoxes_[e.index] = box;
+  }
+
+  MakeLabel(this, "Label3", "price", 120, 1440, 555, 255);
+  priceScroll_ = MakeScroll(this, "HScroll1", -1, 5, 5, 720, 1440, 1935);
+  priceLimit_ = new QLineEdit(QString::fromStdString(PriceLimitText(5)), this);
+  priceLimit_->setObjectName("Text1");
+  PlaceTwips(priceLimit_, 2880, 1440, 975, 405);
+  MakeLabel(this, "Label4", "under \\/U", 3960, 1440, 1095, 255);
+
+  palindromes_ = new QCheckBox("show enz. only recognizing palidrome seq.", this);
+  palindromes_->setObjectName("Check3");
+  PlaceTwips(palindromes_, 120, 2040, 4095, 375);
+  // Shown as designed; rows already marked are always passed over.
+  auto* notExcepted = new QCheckBox("not search in excepted enzymes", this);
+  notExcepted->setObjectName("Check1_0");
+  notExcepted->setChecked(true);
+  PlaceTwips(notExcepted, 120, 2760, 3855, 375);
+
+  auto* ok = MakeButton(this, "Command1", "OK", 4440, 2160, 735, 375);
+  auto* cancel = MakeButton(this, "Command2", "Cancel", 4440, 2760, 735, 375);
+  ok->setDefault(true);
+
+  connect(priceScroll_, &QScrollBar::valueChanged, this,
+          [this](int v) { priceLimit_->setText(QString::fromStdString(PriceLimitText(v))); });
+  connect(bufferButton, &QPushButton::clicked, this, &PropertySelectionDialog::ShowBufferWindow);
+  connect(ok, &QPushButton::clicked, this, &PropertySelectionDialog::Accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+PropertySelection PropertySelectionDialog::Selection() const {
+  PropertySelection s;
+  s.priceLimit = priceLimit_->text().toStdString();
+  for (int i = 0; i < 3; ++i) s.endTypes[i] = endBoxes_[i]->isChecked();
+  s.palindromesOnly = palindromes_->isChecked();
+  s.buffer = bufferList_->currentText().toStdString();
+  return s;
+}
+
+int PropertySelectionDialog::BufferIndex() const { return bufferList_->currentIndex(); }
+
+void PropertySelectionDialog::ShowBufferWindow() {
+  if (bufferList_->currentText() == "All") return;
+  if (!bufferWindow_) {
+    // Owned by this dialog, which lives for the run, so the window keeps its state too.
+    bufferWindow_ = new BufferWindow([this] { return BufferIndex(); }, this);
+  }
+  bufferWindow_->show();
+  bufferWindow_->raise();
+  bufferWindow_->activateWindow();
+}
+
+void PropertySelectionDialog::Accept() {
+  {
+    platform::BusyCursor busy;
+    SelectByPricesAndProperties(grid_, Selection());
+  }
+  hide();
+}
+
+SymbolWindow::SymbolWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName("Form3");
+  setWindowTitle("Symbol");
+  setModal(false);
+  SizeWindow(this, 3075, 2685, 2715, 1995);
+  auto* label = MakeLabel(this, "Label1", CrLinesForLabel(SymbolLegendText()), 120, 120, 2505, 1095);
+  label->setFont(QFont("Courier New", 9));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* ok = MakeButton(this, "Command1", "OK", 900, 1440, 975, 375);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+}  // namespace cutbase
