@@ -125,7 +125,7 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
   // Load: the current directory, the three types with the first chosen.
   std::error_code ec;
   dirPath_ = fs::current_path(ec).string();
-  if (ec || dirPath_.empty()) dirPath_ = "/";
+  if (ec || dirPath_.empty()) dirPath_ = std::string(1, '/');
   typeList_->addItems({kSiteListType, kTextExportType, kAllFilesType});
   typeList_->setCurrentIndex(0);
   filter_ = typeList_->currentText();
