@@ -155,7 +155,7 @@ TEST(SaveListPath, ExtensionRule) {
   EXPECT_FALSE(HasWildcard("LIST.TXT"));
 }
 
-TEST(WriteResultList, TypeChoosesTheLayoutAndAFailedWriteKeepsTheOldFile) {
+TEST(WriteResultList, TypeChoosesTheLayoutAndAFailedWriteIsReported) {
   TempDir dir;
   ResultGrid grid = BuiltList({"EcoRI\tGAATTC\t1"});
   ASSERT_TRUE(WriteResultList(dir.Path("LIST.CBL"), kSiteListType, grid));
