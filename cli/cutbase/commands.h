@@ -38,6 +38,9 @@ int PrintUsage();
 // Prints every data row, the blank last one included: the seven cells separated by TAB.
 void PrintRows(const cutbase::ResultGrid& grid);
 
+// Narrowing, marking and saving (filter_commands.cpp).
+std::vector<ListOption> FilterListOptions();
+
 int RunMakeList(const Args& args);     // list_commands.cpp
 int RunSearch(const Args& args);
 int RunPreinstalled(const Args& args);

@@ -9,6 +9,7 @@ namespace cutbase_cli {
 std::vector<ListOption> AllListOptions() {
   std::vector<ListOption> options;
   // Each group of list options appends its own here.
+  for (auto& o : FilterListOptions()) options.push_back(std::move(o));
   return options;
 }
 
