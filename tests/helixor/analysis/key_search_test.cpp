@@ -1,0 +1,197 @@
+#include "helixor/analysis/key_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace helixor {
+namespace {
+
+struct Fixture {
+  KeySearchState search;
+  WorkbenchState state;
+
+  Fixture(const std::string& text, const std::string& key, size_t selStart = 0) {
+    state.editorText = text;
+    state.selStart = selStart;
+    SetKey(search, key);
+  }
+  // Runs a mode and returns the selection start it left, or -1 with a not-found message.
+  long Run(KeySearchMode mode) {
+    const KeySearchOutcome out = FindKey(search, state, mode);
+    if (!out.found) {
+      EXPECT_EQ(out.message, KeyNotFoundMessage);
+      return -1;
+    }
+    EXPECT_TRUE(out.message.empty());
+    EXPECT_EQ(state.selLength, search.key.size());
+    return static_cast<long>(state.selStart);
+  }
+};
+
+TEST(FindKey, FindFirstThenNextRepeatsOnceThenMovesOn) {
+  Fixture f("acgtACGT", "CGT");
+  EXPECT_EQ(f.Run(KeySearchMode::FindFirst), 1);
+  EXPECT_EQ(f.search.keyRepeatSkip, 0);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), 1);
+  EXPECT_EQ(f.search.keyRepeatSkip, 1);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), 5);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), -1);
+  // Not found leaves the selection alone.
+  EXPECT_EQ(f.state.selStart, 5u);
+  EXPECT_EQ(f.state.selLength, 3u);
+}
+
+TEST(FindKey, NextStepsThroughOverlapsWithoutWrapping) {
+  Fixture f("AAAA", "AA");
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), 0);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), 1);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), 2);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), -1);
+}
+
+TEST(FindKey, PreviousFindsTheLastOccurrenceWithinTheTextBeforeTheSelection) {
+  const struct {
+    const char* text;
+    const char* key;
+    size_t selStart;
+    long want;
+  } cases[] = {
+      {"AAAA", "AA", 3, 1}, {"AAAA", "AA", 2, 0}, {"AAAA", "AA", 1, -1}, {"AAAA", "AA", 0, -1},
+      {"gaattcGAATTC", "GAATTC", 12, 6}, {"gaattcGAATTC", "GAATTC", 11, 0},
+      {"ACGT", "ACGT", 99, 0},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.text, c.key, c.selStart);
+    EXPECT_EQ(f.Run(KeySearchMode::FindPrevious), c.want) << c.text << " from " << c.selStart;
+  }
+}
+
+TEST(FindKey, IgnoresLetterCaseOnBothSides) {
+  Fixture f("ttGaAtTcc", "gAATtc");
+  EXPECT_EQ(f.search.key, "GAATTC");
+  EXPECT_EQ(f.Run(KeySearchMode::FindFirst), 2);
+}
+
+TEST(FindKey, NextFromTheEndOfTheTextIsNotFound) {
+  Fixture f("ACGT", "T", 4);
+  EXPECT_EQ(f.Run(KeySearchMode::FindNext), -1);
+  Fixture g("ACGT", "T", 3);
+  g.search.keyRepeatSkip = 1;
+  EXPECT_EQ(g.Run(KeySearchMode::FindNext), -1);
+}
+
+TEST(FindKey, EmptyKeyIsNotFound) {
+  for (auto mode : {KeySearchMode::FindFirst, KeySearchMode::FindNext, KeySearchMode::FindPrevious}) {
+    Fixture f("ACGT", "   ", 2);
+    EXPECT_EQ(f.Run(mode), -1);
+    EXPECT_EQ(f.state.selStart, 2u);
+  }
+}
+
+TEST(KeyBox, NormalisesAndClearsTheRepeatSkip) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"gaattc", "GAATTC"}, {"  ggatcc\t", "GGATCC"}, {"a c", "A C"}, {"", ""}};
+  for (const auto& c : cases) {
+    KeySearchState search;
+    search.keyRepeatSkip = 1;
+    SetKey(search, c.typed);
+    EXPECT_EQ(search.key, c.shown);
+    EXPECT_EQ(search.keyRepeatSkip, 0);
+  }
+}
+
+TEST(FindKey, ReverseKeyReplacesTheKeyAndSearchesNothing) {
+  Fixture f("TGGATCC", "GGATCCA", 3);
+  f.search.keyRepeatSkip = 1;
+  const KeySearchOutcome out = FindKey(f.search, f.state, KeySearchMode::ReverseKey);
+  EXPECT_FALSE(out.found);
+  EXPECT_TRUE(out.message.empty());
+  EXPECT_EQ(f.search.key, "TGGATCC");
+  EXPECT_EQ(f.search.keyRepeatSkip, 0);
+  EXPECT_EQ(f.state.selStart, 3u);
+  EXPECT_EQ(f.state.selLength, 0u);
+  // The key as it was when the button was pressed went into the history.
+  EXPECT_EQ(f.search.history, std::vector<std::string>{"GGATCCA"});
+}
+
+TEST(FindKey, HistoryIsNewestFirstWithoutRepeatingTheNewest) {
+  Fixture f("ACGT", "CG");
+  f.Run(KeySearchMode::FindFirst);
+  f.Run(KeySearchMode::FindNext);
+  SetKey(f.search, "GT");
+  f.Run(KeySearchMode::FindFirst);
+  SetKey(f.search, "CG");
+  f.Run(KeySearchMode::FindFirst);
+  EXPECT_EQ(f.search.history, (std::vector<std::string>{"CG", "GT", "CG"}));
+}
+
+TEST(FindKey, EmptyKeyEntersTheHistoryOnlyAfterAnotherKey) {
+  Fixture f("ACGT", "");
+  f.Run(KeySearchMode::FindFirst);
+  EXPECT_TRUE(f.search.history.empty());
+  SetKey(f.search, "AC");
+  f.Run(KeySearchMode::FindFirst);
+  SetKey(f.search, "");
+  f.Run(KeySearchMode::FindFirst);
+  EXPECT_EQ(f.search.history, (std::vector<std::string>{"", "AC"}));
+}
+
+struct CodedCase {
+  CodedKeyKind kind;
+  const char* text;
+  const char* key;
+  long start;  // -1: not found
+  size_t length;
+};
+
+TEST(FindCodedKey, Cases) {
+  const CodedCase cases[] = {
+      // The third frame (codons NNC, ATG, GCC) holds MA.
+      {CodedKeyKind::Amino, "CATGGCC", "MA", 1, 6},
+      {CodedKeyKind::Amino, "ATGGCCTAA", "MA*", 0, 9},
+      {CodedKeyKind::Amino, "aatggcc", "MA", 1, 6},
+      {CodedKeyKind::Amino, "CATGGCC", "HG", 0, 6},
+      {CodedKeyKind::Amino, "CATGGCC", "W", 2, 3},
+      {CodedKeyKind::Amino, "CATGGCC", "MK", -1, 0},
+      // The only match of a leading "?" is the codon that begins before the text.
+      {CodedKeyKind::Amino, "CATGGCC", "?MA", -1, 0},
+      {CodedKeyKind::Amino, "CATGGCC", "?W", -1, 0},
+      // A cut-short last codon is "?" too; the selection stops at the end of the text.
+      {CodedKeyKind::Amino, "CATGGCC", "G?", 3, 4},
+      {CodedKeyKind::Nuc, "MAK", "ATGGCC", 0, 2},
+      {CodedKeyKind::Nuc, "XMAK", "CATGGCC", 1, 2},
+      {CodedKeyKind::Nuc, "XMAK", "GGCCAAG", 2, 2},
+      {CodedKeyKind::Nuc, "MAK", "TTT", -1, 0},
+      {CodedKeyKind::Amino, "ACGT", "", -1, 0},
+      {CodedKeyKind::Nuc, "ACGT", "", -1, 0},
+      // A one-letter key is not translated, and dropping it leaves nothing to look for.
+      {CodedKeyKind::Nuc, "MAK", "K", 2, 1},
+      {CodedKeyKind::Nuc, "MAK", "G", -1, 0},
+  };
+  for (const auto& c : cases) {
+    KeySearchState search;
+    SetKey(search, c.key);
+    WorkbenchState state;
+    state.editorText = c.text;
+    state.selStart = 1;
+    state.selLength = 0;
+    const KeySearchOutcome out = FindCodedKey(search, state, c.kind);
+    if (c.start < 0) {
+      EXPECT_FALSE(out.found) << c.text << " / " << c.key;
+      EXPECT_EQ(out.message, CodedKeyNotFoundMessage);
+      EXPECT_EQ(state.selStart, 1u);
+      EXPECT_EQ(state.selLength, 0u);
+    } else {
+      EXPECT_TRUE(out.found) << c.text << " / " << c.key;
+      EXPECT_EQ(state.selStart, static_cast<size_t>(c.start)) << c.text << " / " << c.key;
+      EXPECT_EQ(state.selLength, c.length) << c.text << " / " << c.key;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace helixor

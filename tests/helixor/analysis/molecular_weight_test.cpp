@@ -1,0 +1,89 @@
+#include "helixor/analysis/molecular_weight.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace helixor {
+namespace {
+
+int Row(char letter) { return static_cast<int>(std::string_view("ARNDCQEGHILKMFPSTWYV").find(letter)) + 1; }
+
+TEST(MolecularWeight, Cases) {
+  const struct {
+    MoleculeKind kind;
+    const char* sequence;
+    const char* shown;
+  } cases[] = {
+      {MoleculeKind::Protein, "GG", "132.12"},
+      {MoleculeKind::Protein, "gg", "132.12"},
+      {MoleculeKind::Protein, "A", "89.09"},
+      {MoleculeKind::Protein, "AX", "89.09"},
+      {MoleculeKind::Protein, "X*?", "18.02"},
+      {MoleculeKind::Protein, "MA", "220.28"},
+      {MoleculeKind::Protein, "QE", "275.26"},
+      {MoleculeKind::Protein, "RN", "288.28"},
+      {MoleculeKind::Protein, "WW", "390.42"},
+      {MoleculeKind::SingleStrandDna, "AT", "635.42"},
+      {MoleculeKind::DephosphorylatedOligo, "AT", "537.42"},
+      {MoleculeKind::SingleStrandDna, "V", "0"},
+      {MoleculeKind::SingleStrandDna, "VV", "-18.02"},
+      {MoleculeKind::DephosphorylatedOligo, "V", "-98"},
+      {MoleculeKind::SingleStrandDna, "acgt", "1222.83"},
+      {MoleculeKind::Protein, "R", "174.2"},
+  };
+  for (const auto& c : cases) {
+    const MolecularWeight w = CalculateMolecularWeight(c.sequence, c.kind);
+    EXPECT_EQ(FormatWeight(w), c.shown) << c.sequence << " kind " << static_cast<int>(c.kind);
+  }
+}
+
+TEST(MolecularWeight, CountsAndPercentages) {
+  const MolecularWeight gg = CalculateMolecularWeight("GG", MoleculeKind::Protein);
+  EXPECT_EQ(gg.counts[Row('G')], 2);
+  EXPECT_EQ(FormatPercent(gg, Row('G')), "100");
+  EXPECT_EQ(FormatPercent(gg, Row('A')), "0");
+
+  // X counts in the length only.
+  const MolecularWeight ax = CalculateMolecularWeight("aX", MoleculeKind::Protein);
+  EXPECT_EQ(ax.counts[Row('A')], 1);
+  EXPECT_EQ(ax.counts[0], 1);
+  EXPECT_EQ(ax.residues, 2);
+  EXPECT_EQ(FormatPercent(ax, Row('A')), "50");
+
+  const MolecularWeight third = CalculateMolecularWeight("ACG", MoleculeKind::Protein);
+  EXPECT_EQ(FormatPercent(third, Row('C')), "33.3333333333333");
+  const MolecularWeight tenth = CalculateMolecularWeight("AAAAAAAAAW", MoleculeKind::Protein);
+  EXPECT_EQ(FormatPercent(tenth, Row('W')), "10");
+  EXPECT_EQ(FormatPercent(tenth, Row('A')), "90");
+}
+
+// A sum over many residues must still show exactly two decimals' worth of value.
+TEST(MolecularWeight, LongSequenceKeepsAnExactValue) {
+  const std::string protein(1000001, 'G');
+  const MolecularWeight w = CalculateMolecularWeight(protein, MoleculeKind::Protein);
+  // 1000001 x 57.05 + 18.02
+  EXPECT_EQ(FormatWeight(w), "57050075.07");
+  EXPECT_DOUBLE_EQ(w.Weight(), 57050075.07);
+}
+
+TEST(MolecularWeight, SelectionOrWholeText) {
+  WorkbenchState state;
+  EXPECT_FALSE(CalculateMolecularWeight(state, MoleculeKind::Protein).has_value());
+
+  state.editorText = "GGAA";
+  auto whole = CalculateMolecularWeight(state, MoleculeKind::Protein);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->residues, 4);
+
+  state.selStart = 2;
+  state.selLength = 2;
+  auto part = CalculateMolecularWeight(state, MoleculeKind::Protein);
+  ASSERT_TRUE(part.has_value());
+  EXPECT_EQ(part->residues, 2);
+  EXPECT_EQ(part->counts[Row('A')], 2);
+  EXPECT_EQ(FormatWeight(*part), "160.16");
+}
+
+}  // namespace
+}  // namespace helixor
