@@ -1,23 +1,227 @@
+#include <charconv>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "commands.h"
+#include "helixor/analysis/key_search.h"
+#include "helixor/analysis/molecular_weight.h"
+#include "helixor/analysis/orf_finder.h"
+#include "helixor/core/sequence_tables.h"
+#include "helixor/core/workbench_state.h"
+#include "helixor/files/sequence_file.h"
 
-// Not built yet: each says so and exits with the usage code.
 namespace helixor_cli {
+namespace {
 
-int RunOrf(const Args&) {
-  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+int BadUsage(const char* usage, const std::string& why = {}) {
+  if (!why.empty()) std::fprintf(stderr, "helixor-cli: %s\n", why.c_str());
+  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
   return 2;
 }
 
-int RunFind(const Args&) {
-  std::fputs("helixor-cli: this command is not built yet\n", stderr);
-  return 2;
+std::optional<size_t> ParseCount(std::string_view text) {
+  size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
 }
 
-int RunMw(const Args&) {
-  std::fputs("helixor-cli: this command is not built yet\n", stderr);
-  return 2;
+// Options after the positional arguments: "--name value" pairs and bare flags.
+class Options {
+ public:
+  Options(const Args& args, size_t first) : args_(args), next_(first) {}
+
+  // Walks the remaining arguments. `handle` returns how many values it used, -1 for a
+  // missing value, -2 for an unknown option or a bad value; false then, with `why` set.
+  template <typename Handle>
+  bool Each(Handle handle, std::string& why) {
+    for (; next_ < args_.size(); ++next_) {
+      const std::string& name = args_[next_];
+      const std::string* value = next_ + 1 < args_.size() ? &args_[next_ + 1] : nullptr;
+      const int used = handle(name, value);
+      if (used < 0) {
+        why = used == -1 ? "missing value after " + name
+                         : "bad option " + name + (value ? " " + *value : std::string());
+        return false;
+      }
+      next_ += static_cast<size_t>(used);
+    }
+    return true;
+  }
+
+ private:
+  const Args& args_;
+  size_t next_;
+};
+
+// "START:LENGTH" into the selection of `state`; it must lie within the text.
+bool ApplySelection(helixor::WorkbenchState& state, const std::string& spec, std::string& why) {
+  const size_t colon = spec.find(':');
+  const auto start = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(spec).substr(0, colon));
+  const auto length = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(spec).substr(colon + 1));
+  if (!start || !length) {
+    why = "bad selection " + spec + " (want START:LENGTH)";
+    return false;
+  }
+  if (*start > state.editorText.size() || *length > state.editorText.size() - *start) {
+    why = "selection " + spec + " lies outside the sequence of " + std::to_string(state.editorText.size()) +
+          " letters";
+    return false;
+  }
+  state.selStart = *start;
+  state.selLength = *length;
+  return true;
+}
+
+bool Load(helixor::WorkbenchState& state, const std::string& path) {
+  const helixor::FileResult read = helixor::ReadSequenceFile(state, path);
+  if (!read) {
+    std::fprintf(stderr, "helixor-cli: %s\n", read.message.c_str());
+    return false;
+  }
+  state.selStart = 0;
+  state.selLength = 0;
+  return true;
+}
+
+void PrintSelection(const helixor::WorkbenchState& state) {
+  std::printf("%zu %zu\n", state.selStart, state.selLength);
+}
+
+}  // namespace
+
+int RunOrf(const Args& args) {
+  static const char usage[] = "orf FILE --caret P [--extended]";
+  if (args.empty()) return BadUsage(usage);
+  std::optional<size_t> caret;
+  bool extended = false;
+  std::string why;
+  Options options(args, 1);
+  const bool ok = options.Each(
+      [&](const std::string& name, const std::string* value) -> int {
+        if (name == "--extended") {
+          extended = true;
+          return 0;
+        }
+        if (name != "--caret") return -2;
+        if (!value) return -1;
+        caret = ParseCount(*value);
+        return caret ? 1 : -2;
+      },
+      why);
+  if (!ok) return BadUsage(usage, why);
+  if (!caret) return BadUsage(usage, "--caret is required");
+
+  helixor::WorkbenchState state;
+  if (!Load(state, args[0])) return 1;
+  if (*caret > state.editorText.size())
+    return BadUsage(usage, "caret " + std::to_string(*caret) + " lies outside the sequence of " +
+                               std::to_string(state.editorText.size()) + " letters");
+  state.selStart = *caret;
+  const bool ran = extended ? helixor::FindExtendedOrf(state) : helixor::FindOrf(state);
+  if (!ran) {
+    std::fputs("helixor-cli: the sequence is empty\n", stderr);
+    return 1;
+  }
+  PrintSelection(state);
+  return 0;
+}
+
+int RunFind(const Args& args) {
+  static const char usage[] =
+      "find FILE KEY --mode first|next|previous|amino|nuc [--select START:LENGTH] [--skip 0|1]";
+  if (args.size() < 2) return BadUsage(usage);
+  std::string mode, select;
+  std::optional<size_t> skip;
+  std::string why;
+  Options options(args, 2);
+  const bool ok = options.Each(
+      [&](const std::string& name, const std::string* value) -> int {
+        if (name != "--mode" && name != "--select" && name != "--skip") return -2;
+        if (!value) return -1;
+        if (name == "--mode") mode = *value;
+        if (name == "--select") select = *value;
+        if (name == "--skip") {
+          skip = ParseCount(*value);
+          if (!skip || *skip > 1) return -2;
+        }
+        return 1;
+      },
+      why);
+  if (!ok) return BadUsage(usage, why);
+  if (mode.empty()) return BadUsage(usage, "--mode is required");
+  if (mode != "first" && mode != "next" && mode != "previous" && mode != "amino" && mode != "nuc")
+    return BadUsage(usage, "unknown mode " + mode);
+
+  helixor::WorkbenchState state;
+  if (!Load(state, args[0])) return 1;
+  if (!select.empty() && !ApplySelection(state, select, why)) return BadUsage(usage, why);
+
+  helixor::KeySearchState search;
+  helixor::SetKey(search, args[1]);
+  search.keyRepeatSkip = skip ? static_cast<int>(*skip) : 0;
+  helixor::KeySearchOutcome outcome;
+  if (mode == "amino" || mode == "nuc") {
+    outcome = helixor::FindCodedKey(search, state, mode == "amino" ? helixor::CodedKeyKind::Amino
+                                                                   : helixor::CodedKeyKind::Nuc);
+  } else {
+    const helixor::KeySearchMode m = mode == "first"  ? helixor::KeySearchMode::FindFirst
+                                     : mode == "next" ? helixor::KeySearchMode::FindNext
+                                                      : helixor::KeySearchMode::FindPrevious;
+    outcome = helixor::FindKey(search, state, m);
+  }
+  if (!outcome.found) {
+    std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return 1;
+  }
+  PrintSelection(state);
+  return 0;
+}
+
+int RunMw(const Args& args) {
+  static const char usage[] = "mw FILE [--kind protein|oligo|ssdna] [--select START:LENGTH]";
+  if (args.empty()) return BadUsage(usage);
+  helixor::MoleculeKind kind = helixor::MoleculeKind::Protein;
+  std::string select;
+  std::string why;
+  Options options(args, 1);
+  const bool ok = options.Each(
+      [&](const std::string& name, const std::string* value) -> int {
+        if (name != "--kind" && name != "--select") return -2;
+        if (!value) return -1;
+        if (name == "--select") {
+          select = *value;
+        } else if (*value == "protein") {
+          kind = helixor::MoleculeKind::Protein;
+        } else if (*value == "oligo") {
+          kind = helixor::MoleculeKind::DephosphorylatedOligo;
+        } else if (*value == "ssdna") {
+          kind = helixor::MoleculeKind::SingleStrandDna;
+        } else {
+          return -2;
+        }
+        return 1;
+      },
+      why);
+  if (!ok) return BadUsage(usage, why);
+
+  helixor::WorkbenchState state;
+  if (!Load(state, args[0])) return 1;
+  if (!select.empty() && !ApplySelection(state, select, why)) return BadUsage(usage, why);
+  const auto weight = helixor::CalculateMolecularWeight(state, kind);
+  if (!weight) {
+    std::fputs("helixor-cli: the sequence is empty\n", stderr);
+    return 1;
+  }
+  std::printf("%s\n", helixor::FormatWeight(*weight).c_str());
+  for (int i = 1; i <= 20; ++i) {
+    std::printf("%c\t%lld\t%s\n", helixor::AminoAcidLetters[static_cast<size_t>(i - 1)],
+                static_cast<long long>(weight->counts[static_cast<size_t>(i)]),
+                helixor::FormatPercent(*weight, i).c_str());
+  }
+  return 0;
 }
 
 }  // namespace helixor_cli
