@@ -1,0 +1,178 @@
+#include "helixor/files/ui/load_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/sequence_file.h"
+#include "helixor/files/ui/file_browser.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/twips.h"
+
+namespace helixor {
+
+LoadDialog::LoadDialog(WorkbenchState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName("fload");
+  setWindowTitle("Load Seq.");
+  setModal(true);
+  setFixedSize(platform::Twips(5655), platform::Twips(5520));
+
+  const QFont mincho = DialogFont(MinchoFamily());
+  const QFont times = DialogFont("Times New Roman");
+  const QFont courier = DialogFont("Courier New");
+
+  command1_ = new QPushButton("OK", this);
+  command1_->setObjectName("Command1");
+  command1_->setFont(courier);
+  command1_->setDefault(true);
+  platform::PlaceTwips(command1_, 120, 120, 735, 375);
+
+  command2_ = new QPushButton("CANCEL", this);
+  command2_->setObjectName("Command2");
+  command2_->setFont(courier);
+  platform::PlaceTwips(command2_, 120, 600, 735, 375);
+
+  text1_ = new QLineEdit("*.nuc", this);
+  text1_->setObjectName("Text1");
+  text1_->setFont(mincho);
+  platform::PlaceTwips(text1_, 960, 120, 1695, 405);
+
+  file1_ = new FileList(this);
+  file1_->setObjectName("File1");
+  file1_->setFont(mincho);
+  file1_->setFilter("*.nuc;*.seq;*.ptn");
+  platform::PlaceTwips(file1_, 960, 600, 1695, 3540);
+
+  drive1_ = new DriveList(this);
+  drive1_->setObjectName("Drive1");
+  drive1_->setFont(mincho);
+  platform::PlaceTwips(drive1_, 2760, 120, 2535, 315);
+
+  dir1_ = new DirList(this);
+  dir1_->setObjectName("Dir1");
+  dir1_->setFont(mincho);
+  platform::PlaceTwips(dir1_, 2760, 720, 2535, 3630);
+
+  auto* typeLabel = new QLabel("Type", this);
+  typeLabel->setObjectName("Label1");
+  typeLabel->setFont(times);
+  platform::PlaceTwips(typeLabel, 240, 4560, 855, 375);
+
+  combo1_ = new QComboBox(this);
+  combo1_->setObjectName("Combo1");
+  combo1_->setFont(mincho);
+  platform::PlaceTwips(combo1_, 960, 4560, 4455, 405);
+
+  auto* fontLabel = new QLabel("Font", this);
+  fontLabel->setObjectName("Label2");
+  fontLabel->setFont(times);
+  platform::PlaceTwips(fontLabel, 240, 5040, 855, 375);
+
+  text2_ = new QLineEdit("9.75", this);
+  text2_->setObjectName("Text2");
+  text2_->setFont(mincho);
+  platform::PlaceTwips(text2_, 960, 5040, 1095, 435);
+
+  setTabOrder(command1_, command2_);
+  setTabOrder(command2_, text1_);
+  setTabOrder(text1_, file1_);
+  setTabOrder(file1_, drive1_);
+  setTabOrder(drive1_, dir1_);
+  setTabOrder(dir1_, combo1_);
+  setTabOrder(combo1_, text2_);
+
+  connect(file1_, &FileList::fileClicked, text1_, &QLineEdit::setText);
+  connect(file1_, &FileList::fileChosen, this, [this](const QString&) { ok(); });
+  connect(dir1_, &DirList::pathChanged, file1_, &FileList::setPath);
+  connect(drive1_, &DriveList::driveChosen, this, &LoadDialog::chooseDrive);
+  connect(combo1_, &QComboBox::currentTextChanged, file1_, &FileList::setFilter);
+  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (HasWildcard(t.toStdString())) file1_->setFilter(t);
+  });
+  connect(text2_, &QLineEdit::editingFinished, this, &LoadDialog::applyFontSize);
+  connect(command1_, &QPushButton::clicked, this, &LoadDialog::ok);
+  connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Until a file is current, the dialog starts in the working folder.
+  if (dir1_->setPath(QDir::currentPath())) drive1_->showDriveOf(dir1_->path());
+  combo1_->addItems({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*"});
+  combo1_->setCurrentIndex(0);
+  file1_->setFilter(combo1_->currentText());
+}
+
+void LoadDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // The window has a fixed size, so it is "resized" only when it first appears.
+  if (!shown_) {
+    shown_ = true;
+    showStartPlace();
+  }
+}
+
+void LoadDialog::showStartPlace() {
+  if (!state_.currentPath.empty()) {
+    QString dir = QString::fromStdString(state_.fileDir);
+    if (dir.isEmpty()) dir = QDir::currentPath();  // a bare name lives in the working folder
+    if (dir1_->setPath(dir)) drive1_->showDriveOf(dir1_->path());
+    QString name = QString::fromStdString(state_.shortName);
+    text1_->setText(name);
+    file1_->selectName(name);
+  }
+  file1_->setFocus();
+}
+
+void LoadDialog::chooseDrive(const QString& root) {
+  if (!dir1_->setPath(root)) drive1_->showDriveOf(dir1_->path());  // not ready: back, silently
+}
+
+void LoadDialog::applyFontSize() {
+  bool number = false;
+  double points = text2_->text().toDouble(&number);
+  if (!number || points <= 0) {
+    text2_->setText(QString::number(fontPoints_));
+    return;
+  }
+  fontPoints_ = points;
+  for (QWidget* w : {static_cast<QWidget*>(file1_), static_cast<QWidget*>(dir1_), static_cast<QWidget*>(drive1_),
+                     static_cast<QWidget*>(text1_)}) {
+    QFont f = w->font();
+    f.setPointSizeF(points);
+    w->setFont(f);
+  }
+}
+
+void LoadDialog::ok() {
+  QString name = file1_->selectedName();
+  if (name.isEmpty() || text1_->text().contains('*')) return;
+
+  FileResult result;
+  {
+    platform::BusyCursor busy;
+    // Read into a copy so that a failed read leaves the current sequence as it was.
+    WorkbenchState next = state_;
+    next.fileDrive.clear();  // no drive letters here: the volume is part of the path
+    next.fileDir = WithTrailingSeparator(dir1_->path().toStdString());
+    next.shortName = name.toStdString();
+    next.currentPath = JoinDirAndName(next.fileDir, next.shortName);
+    result = ReadSequenceFile(next, next.currentPath);
+    if (result) {
+      DeriveOutputNames(next);
+      state_ = std::move(next);
+    }
+  }
+  if (result) {
+    accept();
+    return;
+  }
+  QString why = QString::fromStdString(result.message);
+  if (why.isEmpty()) why = QString("Cannot read \"%1\".").arg(QString::fromStdString(JoinDirAndName(
+                                 WithTrailingSeparator(dir1_->path().toStdString()), name.toStdString())));
+  QMessageBox::warning(this, windowTitle(), why);
+  file1_->refresh();  // the file may have gone
+}
+
+}  // namespace helixor

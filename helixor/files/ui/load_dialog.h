@@ -1,0 +1,49 @@
+#pragma once
+// The Load dialog ("Load Seq."): the user picks a sequence file by drive, folder and file
+// list; OK reads it into the workbench record. exec() returns Accepted when a file was read.
+#include <QDialog>
+
+#include "helixor/core/workbench_state.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace helixor {
+
+class DirList;
+class DriveList;
+class FileList;
+
+class LoadDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit LoadDialog(WorkbenchState& state, QWidget* parent = nullptr);
+
+  // OK: reads the selected file. On a failed read the record stays as it was, a message
+  // names the file and the reason, and the dialog stays open.
+  void ok();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void showStartPlace();
+  void chooseDrive(const QString& root);
+  void applyFontSize();
+
+  WorkbenchState& state_;
+  bool shown_ = false;
+  double fontPoints_ = 9.75;
+
+  QPushButton* command1_ = nullptr;
+  QPushButton* command2_ = nullptr;
+  QLineEdit* text1_ = nullptr;
+  FileList* file1_ = nullptr;
+  DriveList* drive1_ = nullptr;
+  DirList* dir1_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QLineEdit* text2_ = nullptr;
+};
+
+}  // namespace helixor

@@ -1,0 +1,307 @@
+#include "helixor/files/ui/save_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/sequence_file.h"
+#include "helixor/files/ui/file_browser.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/twips.h"
+
+namespace helixor {
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy, int l, int t, int w, int h) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setFont(DialogFont("Times New Roman"));
+  if (buddy) label->setBuddy(buddy);
+  platform::PlaceTwips(label, l, t, w, h);
+  return label;
+}
+
+// Leaving a control by opening its own pop-up, or by the window losing the focus, is not
+// leaving it.
+bool IsLeaving(QEvent* e) {
+  if (e->type() != QEvent::FocusOut) return false;
+  auto reason = static_cast<QFocusEvent*>(e)->reason();
+  return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
+
+SaveDialog::SaveDialog(WorkbenchState& state, SaveDialogHooks hooks, QWidget* parent)
+    : QDialog(parent), state_(state), hooks_(std::move(hooks)) {
+  setObjectName("Fsave");
+  setWindowTitle("Save as");
+  setModal(true);
+  setFixedSize(platform::Twips(6120), platform::Twips(5295));
+
+  const QFont mincho = DialogFont(MinchoFamily());
+  const QFont times = DialogFont("Times New Roman");
+
+  txtFileName_ = new QLineEdit(this);
+  txtFileName_->setObjectName("txtFileName");
+  txtFileName_->setFont(mincho);
+  platform::PlaceTwips(txtFileName_, 240, 600, 1695, 405);
+
+  filF_ = new FileList(this);
+  filF_->setObjectName("filF");
+  filF_->setFont(mincho);
+  filF_->setEnterChooses(false);
+  platform::PlaceTwips(filF_, 240, 1080, 1695, 2955);
+
+  drvF_ = new DriveList(this);
+  drvF_->setObjectName("drvF");
+  drvF_->setFont(mincho);
+  platform::PlaceTwips(drvF_, 2160, 480, 2055, 315);
+
+  dirF_ = new DirList(this);
+  dirF_->setObjectName("dirF");
+  dirF_->setFont(mincho);
+  platform::PlaceTwips(dirF_, 2280, 1080, 1695, 2955);
+
+  cboFileType_ = new QComboBox(this);
+  cboFileType_->setObjectName("cboFileType");
+  cboFileType_->setFont(mincho);
+  platform::PlaceTwips(cboFileType_, 240, 4680, 2895, 315);
+
+  combo1_ = new QComboBox(this);
+  combo1_->setObjectName("Combo1");
+  combo1_->setFont(mincho);
+  platform::PlaceTwips(combo1_, 4200, 2040, 1575, 315);
+
+  cmdOK_ = new QPushButton("OK", this);
+  cmdOK_->setObjectName("cmdOK");
+  cmdOK_->setFont(times);
+  cmdOK_->setDefault(true);
+  platform::PlaceTwips(cmdOK_, 4440, 240, 1455, 495);
+
+  cmdCancel_ = new QPushButton("Cancel", this);
+  cmdCancel_->setObjectName("cmdCancel");
+  cmdCancel_->setFont(times);
+  platform::PlaceTwips(cmdCancel_, 4440, 840, 1455, 495);
+
+  MakeLabel(this, "Label1", "File Name(&N):", txtFileName_, 240, 240, 1140, 225);
+  MakeLabel(this, "Label2", "Drive(&V):", drvF_, 2160, 120, 765, 225);
+  MakeLabel(this, "Label3", "Directory (&D):", dirF_, 2280, 840, 1095, 225);
+  MakeLabel(this, "Label4", "File Type", cboFileType_, 240, 4320, 750, 225);
+  MakeLabel(this, "Label5", "Format", combo1_, 4200, 1680, 585, 225);
+
+  setTabOrder(txtFileName_, filF_);
+  setTabOrder(filF_, drvF_);
+  setTabOrder(drvF_, dirF_);
+  setTabOrder(dirF_, combo1_);
+  setTabOrder(combo1_, cboFileType_);
+  setTabOrder(cboFileType_, cmdOK_);
+  setTabOrder(cmdOK_, cmdCancel_);
+
+  txtFileName_->installEventFilter(this);
+  combo1_->installEventFilter(this);
+
+  connect(filF_, &FileList::fileClicked, txtFileName_, &QLineEdit::setText);
+  connect(filF_, &FileList::fileChosen, this, [this](const QString& name) {
+    txtFileName_->setText(name);
+    ok();
+  });
+  connect(dirF_, &DirList::pathChanged, filF_, &FileList::setPath);
+  connect(drvF_, &DriveList::driveChosen, this, &SaveDialog::chooseDrive);
+  connect(cboFileType_, &QComboBox::currentTextChanged, filF_, &FileList::setFilter);
+  connect(combo1_, &QComboBox::activated, this, [this](int) { formatRefused_ = false; });
+  connect(cmdOK_, &QPushButton::clicked, this, &SaveDialog::ok);
+  connect(cmdCancel_, &QPushButton::clicked, this, &SaveDialog::reject);
+
+  if (dirF_->setPath(QDir::currentPath())) drvF_->showDriveOf(dirF_->path());
+  cboFileType_->addItems({"*.NUC; *.PTN; *.SEQ", "*.*"});
+  combo1_->addItems({"Staden", "GenBank", "EMBL", "old EMBL"});
+  cboFileType_->setCurrentIndex(0);
+  combo1_->setCurrentIndex(0);
+  filF_->setFilter(cboFileType_->currentText());
+  platform::CentreOnScreen(this);
+}
+
+void SaveDialog::selectFormat(SeqFormat format) {
+  QSignalBlocker block(combo1_);
+  combo1_->setCurrentIndex(static_cast<int>(format));
+}
+
+SaveDialog::FileFields SaveDialog::takeFields() const {
+  const WorkbenchState& s = state_;
+  return {s.currentPath, s.shortName, s.fileDir, s.fileDrive, s.resPath, s.orfPath, s.desPath,
+          s.tmpPath,     s.docPath,   s.prePath, s.seqFormat, s.seqHeader};
+}
+
+void SaveDialog::putFields(const FileFields& f) {
+  WorkbenchState& s = state_;
+  s.currentPath = f.currentPath;
+  s.shortName = f.shortName;
+  s.fileDir = f.fileDir;
+  s.fileDrive = f.fileDrive;
+  s.resPath = f.resPath;
+  s.orfPath = f.orfPath;
+  s.desPath = f.desPath;
+  s.tmpPath = f.tmpPath;
+  s.docPath = f.docPath;
+  s.prePath = f.prePath;
+  s.seqFormat = f.seqFormat;
+  s.seqHeader = f.seqHeader;
+}
+
+void SaveDialog::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (e->spontaneous()) return;
+  atOpen_ = takeFields();
+  formatRefused_ = false;
+  selectFormat(state_.seqFormat);
+  // The window has a fixed size, so it is "resized" only when it first appears.
+  if (!shown_) {
+    shown_ = true;
+    showStartPlace();
+  }
+}
+
+void SaveDialog::showStartPlace() {
+  if (state_.currentPath.empty()) return;
+  QString dir = QString::fromStdString(state_.fileDir);
+  if (dir.isEmpty()) dir = QDir::currentPath();
+  if (dirF_->setPath(dir)) drvF_->showDriveOf(dirF_->path());
+  if (hooks_.nameBoxText) txtFileName_->setText(hooks_.nameBoxText());
+}
+
+void SaveDialog::chooseDrive(const QString& root) {
+  while (!dirF_->setPath(root)) {
+    QMessageBox box(QMessageBox::NoIcon, "Helixor", "The device is not ready",
+                    QMessageBox::Retry | QMessageBox::Cancel, this);
+    if (box.exec() != QMessageBox::Retry) {
+      drvF_->showDriveOf(dirF_->path());
+      return;
+    }
+  }
+}
+
+bool SaveDialog::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == txtFileName_ && e->type() == QEvent::FocusIn) {
+    // After a mouse click the click itself places the caret; select once it has.
+    QTimer::singleShot(0, txtFileName_, [this] { txtFileName_->selectAll(); });
+  } else if (watched == txtFileName_ && IsLeaving(e)) {
+    nameBoxLeft();
+  } else if (watched == combo1_ && IsLeaving(e)) {
+    formatListLeft();
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void SaveDialog::nameBoxLeft() {
+  QString text = txtFileName_->text();
+  if (HasWildcard(text.toStdString())) {
+    filF_->setFilter(text);
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) txtFileName_->setFocus(Qt::OtherFocusReason);
+    });
+  }
+  state_.shortName = text.toStdString();
+  state_.currentPath = JoinDirAndName(state_.fileDir, state_.shortName);
+  DeriveOutputNames(state_);
+}
+
+bool SaveDialog::formatListLeft() {
+  auto chosen = static_cast<SeqFormat>(combo1_->currentIndex());
+  if (chosen == state_.seqFormat) return true;
+  FileResult r = ChangeSeqFormat(state_, chosen);
+  if (r) return true;
+  // The old header could not be kept: the layout stays, and the OK that may have caused
+  // this focus change does not write the file in a layout the user did not want.
+  selectFormat(state_.seqFormat);
+  formatRefused_ = true;
+  QMessageBox::warning(this, "Helixor",
+                       QString::fromStdString(r.message) + "\nThe format was not changed.");
+  return false;
+}
+
+void SaveDialog::selectNameBox() {
+  txtFileName_->selectAll();
+  txtFileName_->setFocus(Qt::OtherFocusReason);
+}
+
+void SaveDialog::ok() {
+  if (formatRefused_) {
+    formatRefused_ = false;
+    return;
+  }
+  QString text = txtFileName_->text();
+  if (HasWildcard(text.toStdString())) {
+    filF_->setFilter(text);
+    selectNameBox();
+    return;
+  }
+  // An empty name would name the folder itself.
+  if (text.trimmed().isEmpty()) {
+    selectNameBox();
+    return;
+  }
+  // Enter pressed in the name box or the Format list does not leave it first.
+  if (txtFileName_->hasFocus()) nameBoxLeft();
+  if (!formatListLeft()) {
+    formatRefused_ = false;
+    return;
+  }
+
+  const FileFields before = takeFields();
+  state_.fileDrive.clear();  // no drive letters here: the volume is part of the path
+  state_.fileDir = WithTrailingSeparator(dirF_->path().toStdString());
+  std::string name = ApplyNucRule(text.toStdString(), cboFileType_->currentText().toStdString());
+  txtFileName_->setText(QString::fromStdString(name));
+  state_.shortName = name;
+  const std::string path = JoinDirAndName(state_.fileDir, name);
+  state_.currentPath = path;
+
+  // Asked whenever something is there, readable or not: an unreadable file is still data.
+  if (QFileInfo::exists(QString::fromStdString(path))) {
+    QMessageBox box(QMessageBox::NoIcon, "Helixor", "This file already exists. Do you want to overwrite it?",
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    if (box.exec() != QMessageBox::Ok) {
+      selectNameBox();
+      return;
+    }
+  }
+
+  FileResult written;
+  {
+    platform::BusyCursor busy;
+    written = WriteSequenceFile(state_, path);
+    if (written) {
+      if (hooks_.setNameBox) hooks_.setNameBox(QString::fromStdString(state_.shortName));
+      state_.currentPath = path;
+      DeriveOutputNames(state_);
+    }
+  }
+  if (written) {
+    accept();
+    return;
+  }
+  // Nothing was written: the current file stays the one that was current before OK.
+  putFields(before);
+  QString why = QString::fromStdString(written.message);
+  if (why.isEmpty()) why = QString("Cannot write \"%1\".").arg(QString::fromStdString(path));
+  QMessageBox::warning(this, "Helixor", why);
+  selectNameBox();
+}
+
+void SaveDialog::reject() {
+  // Cancel leaves the current file, its layout and header as they were at opening, so a
+  // later "Save" still writes the file the user had.
+  putFields(atOpen_);
+  selectFormat(state_.seqFormat);
+  QDialog::reject();
+}
+
+}  // namespace helixor

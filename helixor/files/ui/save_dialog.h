@@ -1,0 +1,72 @@
+#pragma once
+// The Save dialog ("Save as"): name, folder and layout of the file to write. OK writes the
+// sequence and makes the written file the current one.
+#include <QDialog>
+#include <functional>
+
+#include "helixor/core/workbench_state.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace helixor {
+
+class DirList;
+class DriveList;
+class FileList;
+
+// What the dialog needs of the main window, whose headers it does not see.
+struct SaveDialogHooks {
+  std::function<QString()> nameBoxText;                // the main window's file name box
+  std::function<void(const QString&)> setNameBox;      // sets it, running its change behaviour
+};
+
+class SaveDialog : public QDialog {
+  Q_OBJECT
+ public:
+  SaveDialog(WorkbenchState& state, SaveDialogHooks hooks, QWidget* parent = nullptr);
+
+  // Shows `format` in the Format list without the list's leave step (after a read).
+  void selectFormat(SeqFormat format);
+
+  void ok();
+  void reject() override;  // Cancel, Esc and the close button
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  struct FileFields {
+    std::string currentPath, shortName, fileDir, fileDrive;
+    std::string resPath, orfPath, desPath, tmpPath, docPath, prePath;
+    SeqFormat seqFormat = SeqFormat::Staden;
+    std::string seqHeader;
+  };
+  FileFields takeFields() const;
+  void putFields(const FileFields& f);
+
+  void showStartPlace();
+  void chooseDrive(const QString& root);
+  void nameBoxLeft();
+  bool formatListLeft();
+  void selectNameBox();
+
+  WorkbenchState& state_;
+  SaveDialogHooks hooks_;
+  bool shown_ = false;
+  FileFields atOpen_;  // what Cancel goes back to
+  bool formatRefused_ = false;  // the last layout change failed; the next OK waits
+
+  QLineEdit* txtFileName_ = nullptr;
+  FileList* filF_ = nullptr;
+  DriveList* drvF_ = nullptr;
+  DirList* dirF_ = nullptr;
+  QComboBox* cboFileType_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  QPushButton* cmdOK_ = nullptr;
+  QPushButton* cmdCancel_ = nullptr;
+};
+
+}  // namespace helixor

@@ -1,0 +1,183 @@
+#include "helixor/files/file_dialog_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/atomic_file.h"
+
+namespace fs = std::filesystem;
+using namespace helixor;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/hxrulesXXXXXX";
+    path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  void Touch(const std::string& name, const std::string& bytes = "acgt\r\n") const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+  }
+};
+
+std::string Slurp(const fs::path& p) {
+  std::string s;
+  platform::ReadWholeFile(p.string(), s);
+  return s;
+}
+
+}  // namespace
+
+TEST(SplitFilter, BlanksAfterTheSemicolonBelongToTheSeparator) {
+  struct Case {
+    std::string filter;
+    std::vector<std::string> patterns;
+  };
+  const Case cases[] = {
+      {"*.nuc; *.seq; *.ptn", {"*.nuc", "*.seq", "*.ptn"}},
+      {"*.nuc;*.seq;*.ptn", {"*.nuc", "*.seq", "*.ptn"}},
+      {"*.a;   *.b", {"*.a", "*.b"}},
+      {"*.a ;*.b", {"*.a ", "*.b"}},  // a blank before ";" is part of the pattern
+      {"*.*", {"*.*"}},
+      {"*.a;;*.b;", {"*.a", "*.b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitFilter(c.filter), c.patterns) << "filter \"" << c.filter << "\"";
+}
+
+TEST(MatchesFilter, AnyPatternMatchesIgnoringLetterCase) {
+  struct Case {
+    const char* filter;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.NUC; *.PTN; *.SEQ", "seq1.nuc", true},
+      {"*.NUC; *.PTN; *.SEQ", "Gene.Seq", true},
+      {"*.NUC; *.PTN; *.SEQ", "gene.gb", false},
+      {"*.nuc; *.seq; *.ptn", "A.PTN", true},
+      {"*.*", "SEQ1", true},
+      {"a?.nuc", "ab.nuc", true},
+      {"a?.nuc", "abc.nuc", false},
+      {"a?.nuc", "a.nuc", false},
+      {"*.a ;*.b", "x.a", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesFilter(c.filter, c.name), c.match) << c.filter << " / " << c.name;
+}
+
+TEST(HasWildcard, StarOrQuestionMark) {
+  EXPECT_TRUE(HasWildcard("*.nuc"));
+  EXPECT_TRUE(HasWildcard("seq?.nuc"));
+  EXPECT_FALSE(HasWildcard("seq1.nuc"));
+  EXPECT_FALSE(HasWildcard(""));
+}
+
+TEST(ApplyNucRule, OnlyANameWithoutDotUnderTheNucTypeGetsNuc) {
+  const std::string nuc = "*.NUC; *.PTN; *.SEQ";
+  EXPECT_EQ(ApplyNucRule("SEQ1", nuc), "SEQ1.NUC");
+  EXPECT_EQ(ApplyNucRule("SEQ1", "*.*"), "SEQ1");
+  EXPECT_EQ(ApplyNucRule("SEQ1.GB", nuc), "SEQ1.GB");
+  EXPECT_EQ(ApplyNucRule("SEQ1.", nuc), "SEQ1.");
+}
+
+TEST(JoinDirAndName, ExactlyOneSeparator) {
+  EXPECT_EQ(JoinDirAndName("/data", "a.nuc"), "/data/a.nuc");
+  EXPECT_EQ(JoinDirAndName("/data/", "a.nuc"), "/data/a.nuc");
+  EXPECT_EQ(JoinDirAndName("/", "a.nuc"), "/a.nuc");
+  EXPECT_EQ(JoinDirAndName("", "a.nuc"), "a.nuc");
+  EXPECT_EQ(WithTrailingSeparator("/data"), "/data/");
+  EXPECT_EQ(WithTrailingSeparator("/data/"), "/data/");
+  EXPECT_EQ(WithTrailingSeparator(""), "");
+}
+
+TEST(FolderListing, FilesMatchingTheFilterAndVisibleSubfolders) {
+  TempDir d;
+  d.Touch("b.nuc");
+  d.Touch("A.SEQ");
+  d.Touch("c.gb");
+  d.Touch(".hidden.nuc");
+  fs::create_directory(d.path / "folder.nuc");
+  fs::create_directory(d.path / "Zeta");
+  fs::create_directory(d.path / "alpha");
+  fs::create_directory(d.path / ".git");
+
+  EXPECT_EQ(ListMatchingFiles(d.path.string(), "*.nuc; *.seq"), (std::vector<std::string>{"A.SEQ", "b.nuc"}));
+  EXPECT_EQ(ListMatchingFiles(d.path.string(), "*.*"), (std::vector<std::string>{"A.SEQ", "b.nuc", "c.gb"}));
+  EXPECT_EQ(ListSubfolders(d.path.string()), (std::vector<std::string>{"alpha", "folder.nuc", "Zeta"}));
+  EXPECT_TRUE(ListMatchingFiles((d.path / "missing").string(), "*.*").empty());
+}
+
+TEST(FolderChain, FromTheRootDown) {
+  EXPECT_EQ(FolderChain("/home/u"), (std::vector<std::string>{"/", "/home", "/home/u"}));
+  EXPECT_EQ(FolderChain("/home/u/"), (std::vector<std::string>{"/", "/home", "/home/u"}));
+  EXPECT_EQ(FolderChain("/"), (std::vector<std::string>{"/"}));
+}
+
+TEST(VolumeOf, LongestWholeComponentRoot) {
+  const std::vector<std::string> roots = {"/", "/home", "/home2", "/media/usb"};
+  EXPECT_EQ(VolumeOf("/home/u/a.nuc", roots), "/home");
+  EXPECT_EQ(VolumeOf("/home", roots), "/home");
+  EXPECT_EQ(VolumeOf("/home2/x", roots), "/home2");
+  EXPECT_EQ(VolumeOf("/homework/x", roots), "/");
+  EXPECT_EQ(VolumeOf("/media/usb/seq", roots), "/media/usb");
+  EXPECT_EQ(VolumeOf("relative", roots), "");
+}
+
+TEST(ChangeSeqFormat, KeepsTheOldHeaderAndBuildsTheMinimalOne) {
+  TempDir d;
+  WorkbenchState s;
+  s.shortName = "SEQ1.NUC";
+  s.desPath = (d.path / "SEQ1.des").string();
+  s.seqFormat = SeqFormat::GenBank;
+  s.seqHeader = "LOCUS       ECOLAC\r\nDEFINITION  lac.\r\nORIGIN\r\n";
+
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Embl));
+  EXPECT_EQ(Slurp(s.desPath), "LOCUS       ECOLAC\r\nDEFINITION  lac.\r\nORIGIN\r\n");
+  EXPECT_EQ(s.seqFormat, SeqFormat::Embl);
+  EXPECT_EQ(s.seqHeader, "ID   SEQ1.NUC\r\nSQ   Sequence;   \r\n");
+
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::OldEmbl));
+  EXPECT_EQ(s.seqHeader, "ID     SEQ1.NUC\r\nSQ   Sequence;   \r\n");
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::GenBank));
+  EXPECT_EQ(s.seqHeader, "LOCUS       SEQ1.NUC\r\nORIGIN      \r\n");
+  EXPECT_EQ(Slurp(s.desPath), "ID     SEQ1.NUC\r\nSQ   Sequence;   \r\n");
+
+  // Staden writes no header, so the one there is left alone.
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Staden));
+  EXPECT_EQ(s.seqFormat, SeqFormat::Staden);
+  EXPECT_EQ(s.seqHeader, "LOCUS       SEQ1.NUC\r\nORIGIN      \r\n");
+}
+
+TEST(ChangeSeqFormat, TheSameFormatTouchesNothing) {
+  TempDir d;
+  WorkbenchState s;
+  s.shortName = "x.nuc";
+  s.desPath = (d.path / "x.des").string();
+  s.seqFormat = SeqFormat::Embl;
+  s.seqHeader = "ID   x\r\nSQ\r\n";
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Embl));
+  EXPECT_FALSE(fs::exists(s.desPath));
+  EXPECT_EQ(s.seqHeader, "ID   x\r\nSQ\r\n");
+}
+
+TEST(ChangeSeqFormat, AHeaderThatCannotBeKeptIsNotReplaced) {
+  TempDir d;
+  WorkbenchState s;
+  s.shortName = "x.nuc";
+  s.desPath = (d.path / "gone" / "x.des").string();
+  s.seqFormat = SeqFormat::GenBank;
+  s.seqHeader = "LOCUS       edited by hand\r\nORIGIN\r\n";
+  auto r = ChangeSeqFormat(s, SeqFormat::Embl);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("x.des"), std::string::npos);
+  EXPECT_EQ(s.seqFormat, SeqFormat::GenBank);
+  EXPECT_EQ(s.seqHeader, "LOCUS       edited by hand\r\nORIGIN\r\n");
+}
