@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/sequence_file.h"
@@ -106,10 +107,15 @@ LoadDialog::LoadDialog(WorkbenchState& state, QWidget* parent) : QDialog(parent)
 
 void LoadDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  if (e->spontaneous()) return;
   // The window has a fixed size, so it is "resized" only when it first appears.
   if (!shown_) {
     shown_ = true;
     showStartPlace();
+  } else {
+    // Files may have come or gone since the last opening.
+    dir1_->setPath(dir1_->path());
+    file1_->refresh();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "helixor/files/file_dialog_rules.h"
@@ -166,6 +167,10 @@ void SaveDialog::showEvent(QShowEvent* e) {
   if (!shown_) {
     shown_ = true;
     showStartPlace();
+  } else {
+    // Files may have come or gone since the last opening.
+    dirF_->setPath(dirF_->path());
+    filF_->refresh();
   }
 }
 

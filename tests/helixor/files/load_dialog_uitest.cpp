@@ -1,0 +1,312 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "dialog_test_support.h"
+#include "helixor/files/sequence_file.h"
+#include "helixor/files/ui/file_browser.h"
+#include "helixor/files/ui/load_dialog.h"
+#include "helixor/files/ui/save_dialog.h"
+
+using namespace helixor;
+using hxtest::MessageBoxAnswerer;
+using hxtest::Slurp;
+namespace fs = std::filesystem;
+
+namespace {
+
+QStringList Names(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+struct Fixture {
+  hxtest::TempDir tmp;
+  WorkbenchState state;
+  std::unique_ptr<LoadDialog> dialog;
+
+  Fixture() {
+    state.editorText = "ttttt";
+    state.undoText = "ttttt";
+  }
+  void create() { dialog = std::make_unique<LoadDialog>(state); }
+  bool open() {
+    if (!dialog) create();
+    dialog->show();
+    return QTest::qWaitForWindowActive(dialog.get());
+  }
+  template <typename T>
+  T* child(const char* name) { return dialog->findChild<T*>(name); }
+  FileList* files() { return child<FileList>("File1"); }
+  DirList* dirs() { return child<DirList>("Dir1"); }
+  QLineEdit* name() { return child<QLineEdit>("Text1"); }
+  void goTo(const std::string& dir) { QVERIFY(dirs()->setPath(QString::fromStdString(dir))); }
+  void click(const QString& file) {
+    auto hits = files()->findItems(file, Qt::MatchExactly);
+    QVERIFY2(!hits.isEmpty(), qPrintable(file));
+    QTest::mouseClick(files()->viewport(), Qt::LeftButton, {}, files()->visualItemRect(hits.front()).center());
+  }
+};
+
+}  // namespace
+
+class LoadDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void controlsAsDesigned();
+  void filterChoicesAndPatterns();
+  void clickDoubleClickAndEnter();
+  void okWithoutSelectionOrWithStarDoesNothing();
+  void failingReadKeepsCurrentSequence();
+  void cancelChangesNothing();
+  void startPlaceAfterStartupRead();
+  void driveNotReadyGoesBackSilently();
+  void fontSizeBox();
+  void emblLoadedSavedAsGenBankAndReopened();
+};
+
+void LoadDialogTest::controlsAsDesigned() {
+  Fixture f;
+  f.create();
+  QCOMPARE(f.dialog->objectName(), QString("fload"));
+  QCOMPARE(f.dialog->windowTitle(), QString("Load Seq."));
+  QCOMPARE(f.child<QPushButton>("Command1")->text(), QString("OK"));
+  QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("CANCEL"));
+  QCOMPARE(f.name()->text(), QString("*.nuc"));
+  QCOMPARE(f.child<QLineEdit>("Text2")->text(), QString("9.75"));
+  auto* combo = f.child<QComboBox>("Combo1");
+  QStringList choices;
+  for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
+  QCOMPARE(choices, QStringList({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*"}));
+  QCOMPARE(combo->currentIndex(), 0);
+  QCOMPARE(f.child<DriveList>("Drive1")->itemData(0).toString(), QString("/"));
+}
+
+void LoadDialogTest::filterChoicesAndPatterns() {
+  Fixture f;
+  for (const char* n : {"ab.nuc", "abc.nuc", "AX.SEQ", "p.ptn", "read.me"}) f.tmp.Put(n, "acgt");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  QCOMPARE(Names(f.files()), QStringList({"ab.nuc", "abc.nuc", "AX.SEQ", "p.ptn"}));
+
+  auto* combo = f.child<QComboBox>("Combo1");
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  QCOMPARE(Names(f.files()), QStringList({"p.ptn"}));
+  combo->setCurrentIndex(3);
+  QCOMPARE(Names(f.files()), QStringList({"ab.nuc", "abc.nuc", "AX.SEQ", "p.ptn", "read.me"}));
+
+  // A typed pattern with "?" or "*" becomes the filter; letter case does not count.
+  f.name()->setFocus();
+  f.name()->selectAll();
+  QTest::keyClicks(f.name(), "A?.*");
+  QCOMPARE(Names(f.files()), QStringList({"ab.nuc", "AX.SEQ"}));
+  f.name()->selectAll();
+  QTest::keyClicks(f.name(), "*.NUC; *.ME");
+  QCOMPARE(Names(f.files()), QStringList({"ab.nuc", "abc.nuc", "read.me"}));
+  f.name()->selectAll();
+  QTest::keyClicks(f.name(), "plain");  // no wildcard: the filter stays
+  QCOMPARE(Names(f.files()).size(), 3);
+}
+
+void LoadDialogTest::clickDoubleClickAndEnter() {
+  Fixture f;
+  f.tmp.Put("one.nuc", "acgt\r\n");
+  f.tmp.Put("two.nuc", "LOCUS       TWO\r\nORIGIN\r\n        1 gg cc\r\n//\r\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+
+  f.click("one.nuc");
+  QCOMPARE(f.name()->text(), QString("one.nuc"));
+  QCOMPARE(f.state.editorText, std::string("ttttt"));  // a click only names the file
+
+  QSignalSpy accepted(f.dialog.get(), &QDialog::accepted);
+  QTest::keyClick(f.files(), Qt::Key_Down);  // moves onto two.nuc
+  QCOMPARE(f.name()->text(), QString("two.nuc"));
+  QTest::keyClick(f.files(), Qt::Key_Return);
+  QCOMPARE(accepted.count(), 1);
+  QVERIFY(!f.dialog->isVisible());
+  QCOMPARE(f.state.editorText, std::string("ggcc"));
+  QCOMPARE(f.state.seqFormat, SeqFormat::GenBank);
+  QCOMPARE(f.state.currentPath, f.tmp.dir() + "two.nuc");
+  QCOMPARE(f.state.fileDir, f.tmp.dir());
+  QCOMPARE(f.state.shortName, std::string("two.nuc"));
+  QCOMPARE(f.state.desPath, f.tmp.dir() + "two.des");
+
+  // Shown again, it is where it was; a double-click reads.
+  QVERIFY(f.open());
+  QCOMPARE(f.dirs()->path() + "/", QString::fromStdString(f.tmp.dir()));
+  auto item = f.files()->findItems("one.nuc", Qt::MatchExactly).front();
+  QPoint at = f.files()->visualItemRect(item).center();
+  QTest::mouseClick(f.files()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(f.files()->viewport(), Qt::LeftButton, {}, at);
+  QCOMPARE(accepted.count(), 2);
+  QCOMPARE(f.state.editorText, std::string("acgt"));
+  QCOMPARE(f.state.seqFormat, SeqFormat::Staden);
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void LoadDialogTest::okWithoutSelectionOrWithStarDoesNothing() {
+  Fixture f;
+  f.tmp.Put("one.nuc", "acgt\r\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  auto* ok = f.child<QPushButton>("Command1");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QVERIFY(f.dialog->isVisible());
+
+  f.click("one.nuc");
+  f.name()->setText("*.nuc");
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QVERIFY(f.dialog->isVisible());
+  QCOMPARE(f.state.editorText, std::string("ttttt"));
+  QVERIFY(f.state.currentPath.empty());
+}
+
+void LoadDialogTest::failingReadKeepsCurrentSequence() {
+  Fixture f;
+  f.state.currentPath = "/old/place/old.nuc";
+  f.state.shortName = "old.nuc";
+  f.state.fileDir = "/old/place/";
+  f.state.seqFormat = SeqFormat::GenBank;
+  f.state.seqHeader = "LOCUS       old\r\nORIGIN\r\n";
+  std::string doomed = f.tmp.Put("gone.nuc", "acgt\r\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  f.click("gone.nuc");
+  fs::remove(doomed);  // vanishes between the choice and OK
+
+  MessageBoxAnswerer answer({QMessageBox::Ok});
+  QTest::mouseClick(f.child<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(answer.texts.size(), 1);
+  QVERIFY2(answer.texts[0].contains("gone.nuc"), qPrintable(answer.texts[0]));
+  QVERIFY(f.dialog->isVisible());
+  QVERIFY(!QApplication::overrideCursor());
+  QCOMPARE(f.state.editorText, std::string("ttttt"));
+  QCOMPARE(f.state.undoText, std::string("ttttt"));
+  QCOMPARE(f.state.currentPath, std::string("/old/place/old.nuc"));
+  QCOMPARE(f.state.seqFormat, SeqFormat::GenBank);
+  QCOMPARE(f.state.seqHeader, std::string("LOCUS       old\r\nORIGIN\r\n"));
+  QVERIFY(f.files()->findItems("gone.nuc", Qt::MatchExactly).isEmpty());
+}
+
+void LoadDialogTest::cancelChangesNothing() {
+  Fixture f;
+  f.tmp.Put("one.nuc", "acgt\r\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  f.click("one.nuc");
+  QSignalSpy rejected(f.dialog.get(), &QDialog::rejected);
+  QTest::mouseClick(f.child<QPushButton>("Command2"), Qt::LeftButton);
+  QCOMPARE(rejected.count(), 1);
+  QVERIFY(!f.dialog->isVisible());
+  QCOMPARE(f.state.editorText, std::string("ttttt"));
+  QVERIFY(f.state.currentPath.empty());
+}
+
+void LoadDialogTest::startPlaceAfterStartupRead() {
+  Fixture f;
+  fs::create_directory(f.tmp.path / "seqs");
+  std::string path = f.tmp.Put("seqs/start.seq", "acgt\r\n");
+  f.tmp.Put("seqs/other.seq", "gg\r\n");
+  // What the startup leaves after reading its file.
+  f.state.currentPath = path;
+  f.state.fileDir = f.tmp.dir() + "seqs/";
+  f.state.shortName = "start.seq";
+  QVERIFY(f.open());
+  QCOMPARE(f.dirs()->path(), QString::fromStdString(f.tmp.dir() + "seqs"));
+  QCOMPARE(f.name()->text(), QString("start.seq"));
+  QCOMPARE(f.files()->selectedName(), QString("start.seq"));
+  QCOMPARE(f.child<DriveList>("Drive1")->drive(), QString("/"));
+  QVERIFY(f.files()->hasFocus());
+}
+
+void LoadDialogTest::driveNotReadyGoesBackSilently() {
+  Fixture f;
+  f.create();
+  auto* drives = f.child<DriveList>("Drive1");
+  drives->setVolumeSource([] { return std::vector<Volume>{{"/", ""}, {"/nonexistent-hx-volume", "usb"}}; });
+  QVERIFY(f.open());
+  QString before = f.dirs()->path();
+  MessageBoxAnswerer answer({QMessageBox::Ok});
+  drives->setFocus();
+  QTest::keyClick(drives, Qt::Key_Down);
+  QTest::qWait(30);
+  QVERIFY(answer.texts.isEmpty());
+  QCOMPARE(f.dirs()->path(), before);
+  QCOMPARE(drives->drive(), QString("/"));
+  QCOMPARE(drives->itemText(1), QString("/nonexistent-hx-volume [usb]"));
+}
+
+void LoadDialogTest::fontSizeBox() {
+  Fixture f;
+  QVERIFY(f.open());
+  auto* size = f.child<QLineEdit>("Text2");
+  auto enter = [&](const char* text) {
+    size->setFocus();
+    size->selectAll();
+    QTest::keyClicks(size, text);
+    f.files()->setFocus();  // leaving the box applies it
+  };
+  enter("14");
+  for (QWidget* w : {static_cast<QWidget*>(f.files()), static_cast<QWidget*>(f.dirs()),
+                     static_cast<QWidget*>(f.name()), f.dialog->findChild<QWidget*>("Drive1")})
+    QCOMPARE(w->font().pointSizeF(), 14.0);
+  enter("big");
+  QCOMPARE(f.files()->font().pointSizeF(), 14.0);
+  QCOMPARE(size->text(), QString("14"));
+  enter("0");
+  QCOMPARE(f.files()->font().pointSizeF(), 14.0);
+}
+
+void LoadDialogTest::emblLoadedSavedAsGenBankAndReopened() {
+  // A real EMBL entry through the Load dialog, saved as GenBank under a new name, read again.
+  Fixture f;
+  fs::copy_file(std::string(HX_SOURCE_DIR) + "/data/AB031077.embl", f.tmp.path / "AB031077.seq");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  f.click("AB031077.seq");
+  QTest::mouseClick(f.child<QPushButton>("Command1"), Qt::LeftButton);
+  QCOMPARE(f.state.seqFormat, SeqFormat::Embl);
+  QCOMPARE(f.state.editorText.size(), size_t(5680));
+  const std::string sequence = f.state.editorText;
+  const std::string emblHeader = f.state.seqHeader;
+
+  SaveDialogHooks hooks;
+  QString nameBox = QString::fromStdString(f.state.shortName);
+  hooks.nameBoxText = [&] { return nameBox; };
+  hooks.setNameBox = [&](const QString& t) { nameBox = t; };
+  SaveDialog save(f.state, hooks);
+  save.show();
+  QVERIFY(QTest::qWaitForWindowActive(&save));
+  QCOMPARE(save.findChild<QComboBox*>("Combo1")->currentIndex(), 2);
+  auto* name = save.findChild<QLineEdit*>("txtFileName");
+  QCOMPARE(name->text(), QString("AB031077.seq"));
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, "pcl1");
+  auto* format = save.findChild<QComboBox*>("Combo1");
+  format->setFocus();
+  QTest::keyClick(format, Qt::Key_Up);
+  QTest::mouseClick(save.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+  QVERIFY(!save.isVisible());
+  QCOMPARE(nameBox, QString("pcl1.NUC"));
+  QCOMPARE(Slurp(f.tmp.dir() + "pcl1.des"), emblHeader);
+  std::string written = Slurp(f.tmp.dir() + "pcl1.NUC");
+  // The header takes the name as it stood when the Format list was left; ".NUC" comes at OK.
+  QVERIFY(written.starts_with("LOCUS       pcl1\r\nORIGIN      \r\n        1 "));
+  QVERIFY(written.ends_with("\r\n//\r\n"));
+
+  f.state.editorText = "replaced";
+  QVERIFY(f.open());
+  f.click("pcl1.NUC");
+  QTest::keyClick(f.files(), Qt::Key_Return);
+  QCOMPARE(f.state.seqFormat, SeqFormat::GenBank);
+  QCOMPARE(f.state.editorText, sequence);
+  QCOMPARE(f.state.seqHeader, std::string("LOCUS       pcl1\r\nORIGIN      \r\n"));
+}
+
+QTEST_MAIN(LoadDialogTest)
+#include "load_dialog_uitest.moc"
