@@ -94,6 +94,8 @@ DirList::DirList(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
   setRootIsDecorated(false);
   setItemsExpandable(false);
+  // Every level is always open, so the expand arrows would only mislead.
+  setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
   setIndentation(12);
   setUniformRowHeights(true);
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { openItem(item); });

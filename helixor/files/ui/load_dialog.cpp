@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +23,7 @@ LoadDialog::LoadDialog(WorkbenchState& state, QWidget* parent) : QDialog(parent)
   setWindowTitle("Load Seq.");
   setModal(true);
   setFixedSize(platform::Twips(5655), platform::Twips(5520));
+  if (auto* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft() + QPoint(platform::Twips(3000), platform::Twips(1095)));
 
   const QFont mincho = DialogFont(MinchoFamily());
   const QFont times = DialogFont("Times New Roman");
