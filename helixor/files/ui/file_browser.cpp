@@ -1,5 +1,7 @@
 #include "helixor/files/ui/file_browser.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -207,6 +209,18 @@ QFont DialogFont(const QString& family, double points) {
   QFont f(family);
   f.setPointSizeF(points);
   return f;
+}
+
+void ArrowWhileShown::shown() {
+  if (pushed_) return;
+  QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  pushed_ = true;
+}
+
+void ArrowWhileShown::hidden() {
+  if (!pushed_) return;
+  QApplication::restoreOverrideCursor();
+  pushed_ = false;
 }
 
 QString MinchoFamily() { return QString::fromUtf8("\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D"); }

@@ -101,4 +101,17 @@ inline constexpr double kDialogPoints = 9.75;
 QFont DialogFont(const QString& family, double points = kDialogPoints);
 QString MinchoFamily();  // "ＭＳ 明朝"
 
+// The commands that open the file dialogs hold the hourglass around them; while a dialog
+// waits for the user the pointer is the ordinary arrow, and the hourglass comes back when
+// it is hidden.
+class ArrowWhileShown {
+ public:
+  ~ArrowWhileShown() { hidden(); }
+  void shown();
+  void hidden();
+
+ private:
+  bool pushed_ = false;
+};
+
 }  // namespace helixor

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 
 #include "helixor/files/file_dialog_rules.h"
@@ -108,9 +109,15 @@ LoadDialog::LoadDialog(WorkbenchState& state, QWidget* parent) : QDialog(parent)
   file1_->setFilter(combo1_->currentText());
 }
 
+void LoadDialog::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (!e->spontaneous()) arrow_.hidden();
+}
+
 void LoadDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
+  arrow_.shown();
   // The window has a fixed size, so it is "resized" only when it first appears.
   if (!shown_) {
     shown_ = true;

@@ -4,16 +4,13 @@
 #include <QDialog>
 
 #include "helixor/core/workbench_state.h"
+#include "helixor/files/ui/file_browser.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace helixor {
-
-class DirList;
-class DriveList;
-class FileList;
 
 class LoadDialog : public QDialog {
   Q_OBJECT
@@ -26,6 +23,7 @@ class LoadDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void showStartPlace();
@@ -34,6 +32,7 @@ class LoadDialog : public QDialog {
 
   WorkbenchState& state_;
   bool shown_ = false;
+  ArrowWhileShown arrow_;
   double fontPoints_ = 9.75;
 
   QPushButton* command1_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -157,9 +158,15 @@ void SaveDialog::putFields(const FileFields& f) {
   s.seqHeader = f.seqHeader;
 }
 
+void SaveDialog::hideEvent(QHideEvent* e) {
+  QDialog::hideEvent(e);
+  if (!e->spontaneous()) arrow_.hidden();
+}
+
 void SaveDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (e->spontaneous()) return;
+  arrow_.shown();
   atOpen_ = takeFields();
   formatRefused_ = false;
   selectFormat(state_.seqFormat);

@@ -5,16 +5,13 @@
 #include <functional>
 
 #include "helixor/core/workbench_state.h"
+#include "helixor/files/ui/file_browser.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace helixor {
-
-class DirList;
-class DriveList;
-class FileList;
 
 // What the dialog needs of the main window, whose headers it does not see.
 struct SaveDialogHooks {
@@ -35,6 +32,7 @@ class SaveDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
@@ -56,6 +54,7 @@ class SaveDialog : public QDialog {
   WorkbenchState& state_;
   SaveDialogHooks hooks_;
   bool shown_ = false;
+  ArrowWhileShown arrow_;
   FileFields atOpen_;  // what Cancel goes back to
   bool formatRefused_ = false;  // the last layout change failed; the next OK waits
 

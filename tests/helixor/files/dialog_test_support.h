@@ -2,6 +2,7 @@
 // Helpers for driving the sequence file dialogs offscreen: a temporary folder, and an
 // answer for the next message box, given from inside the box's own event loop.
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,12 @@ struct TempDir {
   }
   std::string dir() const { return path.string() + "/"; }
 };
+
+// True unless the hourglass is the pointer now.
+inline bool NoHourglass() {
+  const QCursor* c = QApplication::overrideCursor();
+  return !c || c->shape() != Qt::WaitCursor;
+}
 
 inline std::string Slurp(const std::string& p) {
   std::string s;

@@ -8,6 +8,7 @@
 #include "helixor/files/ui/file_browser.h"
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
+#include "platform/ui/busy_cursor.h"
 
 using namespace helixor;
 using hxtest::MessageBoxAnswerer;
@@ -61,6 +62,7 @@ class LoadDialogTest : public QObject {
   void okWithoutSelectionOrWithStarDoesNothing();
   void failingReadKeepsCurrentSequence();
   void cancelChangesNothing();
+  void arrowWhileOpenUnderTheCommandsHourglass();
   void startPlaceAfterStartupRead();
   void driveNotReadyGoesBackSilently();
   void fontSizeBox();
@@ -145,7 +147,7 @@ void LoadDialogTest::clickDoubleClickAndEnter() {
   QCOMPARE(accepted.count(), 2);
   QCOMPARE(f.state.editorText, std::string("acgt"));
   QCOMPARE(f.state.seqFormat, SeqFormat::Staden);
-  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(hxtest::NoHourglass());
 }
 
 void LoadDialogTest::okWithoutSelectionOrWithStarDoesNothing() {
@@ -183,7 +185,7 @@ void LoadDialogTest::failingReadKeepsCurrentSequence() {
   QCOMPARE(answer.texts.size(), 1);
   QVERIFY2(answer.texts[0].contains("gone.nuc"), qPrintable(answer.texts[0]));
   QVERIFY(f.dialog->isVisible());
-  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(hxtest::NoHourglass());
   QCOMPARE(f.state.editorText, std::string("ttttt"));
   QCOMPARE(f.state.undoText, std::string("ttttt"));
   QCOMPARE(f.state.currentPath, std::string("/old/place/old.nuc"));
@@ -204,6 +206,18 @@ void LoadDialogTest::cancelChangesNothing() {
   QVERIFY(!f.dialog->isVisible());
   QCOMPARE(f.state.editorText, std::string("ttttt"));
   QVERIFY(f.state.currentPath.empty());
+}
+
+void LoadDialogTest::arrowWhileOpenUnderTheCommandsHourglass() {
+  Fixture f;
+  {
+    platform::BusyCursor busy;  // what the Load command holds around the dialog
+    QVERIFY(f.open());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    f.dialog->reject();
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  QVERIFY(!QApplication::overrideCursor());
 }
 
 void LoadDialogTest::startPlaceAfterStartupRead() {

@@ -137,7 +137,7 @@ void SaveDialogTest::nucRule() {
   QCOMPARE(f.nameBox.text, written);
   QCOMPARE(f.nameBox.changes, 1);
   QCOMPARE(f.state.resPath, f.tmp.dir() + "SEQ1.res");
-  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(hxtest::NoHourglass());
 }
 
 void SaveDialogTest::formatChangeWritesMinimalHeaderAndKeepsOldOne() {
@@ -246,7 +246,7 @@ void SaveDialogTest::failingWriteKeepsOldFile() {
   QVERIFY2(answer.texts[1].contains("BIG.NUC"), qPrintable(answer.texts[1]));
   QCOMPARE(Slurp(existing), std::string("old content\r\n"));
   QVERIFY(f.dialog->isVisible());
-  QVERIFY(!QApplication::overrideCursor());
+  QVERIFY(hxtest::NoHourglass());
   QCOMPARE(f.nameBox.changes, 0);
   for (const auto& e : fs::directory_iterator(f.tmp.path))
     QVERIFY2(e.path().filename().string()[0] != '.', "temporary file left behind");
