@@ -1,7 +1,7 @@
 #include "helixor/analysis/key_search.h"
 
 #include <algorithm>
-#include <functional>
+#include <array>
 
 #include "helixor/core/sequence_tables.h"
 
@@ -10,35 +10,54 @@ namespace {
 
 constexpr size_t kNone = std::string::npos;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr std::array<unsigned char, 256> kUpper = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return t;
+}();
 
-bool SameLetter(char a, char b) { return Upper(a) == Upper(b); }
+unsigned char Upper(char c) { return kUpper[static_cast<unsigned char>(c)]; }
 
-struct UpperHash {
-  size_t operator()(char c) const { return static_cast<unsigned char>(Upper(c)); }
-};
-struct UpperEqual {
-  bool operator()(char a, char b) const { return SameLetter(a, b); }
-};
-
-// First case-blind occurrence of key in text at or after `from` (0-based), or kNone.
-size_t FindForward(const std::string& text, const std::string& key, size_t from) {
-  if (key.empty() || from > text.size() || key.size() > text.size() - from) return kNone;
-  const std::boyer_moore_horspool_searcher searcher(key.begin(), key.end(), UpperHash{}, UpperEqual{});
-  const auto hit = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), searcher);
-  return hit == text.end() ? kNone : static_cast<size_t>(hit - text.begin());
+bool MatchesAt(const std::string& text, size_t at, const std::string& key) {
+  for (size_t i = 0; i < key.size(); ++i)
+    if (Upper(text[at + i]) != Upper(key[i])) return false;
+  return true;
 }
 
-// Last case-blind occurrence that lies wholly within the first `limit` characters.
-size_t FindBackward(const std::string& text, const std::string& key, size_t limit) {
-  limit = std::min(limit, text.size());
-  if (key.empty() || key.size() > limit) return kNone;
-  for (size_t at = limit - key.size() + 1; at-- > 0;) {
-    if (SameLetter(text[at], key[0]) &&
-        std::equal(key.begin(), key.end(), text.begin() + static_cast<std::ptrdiff_t>(at), UpperEqual{}))
-      return at;
+// Case-blind Horspool searches: the shift table is indexed by the upper-case byte, so
+// a miss on a 10 Mbp sequence moves on by up to the key length per look-up.
+
+// First occurrence of key in text at or after `from` (0-based), or kNone.
+size_t FindForward(const std::string& text, const std::string& key, size_t from) {
+  const size_t m = key.size();
+  if (m == 0 || from > text.size() || m > text.size() - from) return kNone;
+  std::array<size_t, 256> shift;
+  shift.fill(m);
+  for (size_t i = 0; i + 1 < m; ++i) shift[Upper(key[i])] = m - 1 - i;
+  const unsigned char last = Upper(key[m - 1]);
+  for (size_t at = from; at + m <= text.size();) {
+    const unsigned char c = Upper(text[at + m - 1]);
+    if (c == last && MatchesAt(text, at, key)) return at;
+    at += shift[c];
   }
   return kNone;
+}
+
+// Last occurrence that lies wholly within the first `limit` characters, or kNone.
+size_t FindBackward(const std::string& text, const std::string& key, size_t limit) {
+  const size_t m = key.size();
+  limit = std::min(limit, text.size());
+  if (m == 0 || m > limit) return kNone;
+  std::array<size_t, 256> shift;
+  shift.fill(m);
+  for (size_t i = m - 1; i > 0; --i) shift[Upper(key[i])] = i;
+  const unsigned char first = Upper(key[0]);
+  for (size_t at = limit - m;;) {
+    const unsigned char c = Upper(text[at]);
+    if (c == first && MatchesAt(text, at, key)) return at;
+    if (shift[c] > at) return kNone;
+    at -= shift[c];
+  }
 }
 
 void Select(WorkbenchState& state, size_t start, size_t length) {

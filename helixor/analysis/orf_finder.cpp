@@ -1,6 +1,7 @@
 #include "helixor/analysis/orf_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,44 +12,45 @@ namespace {
 
 // The translation routine leaves a string shorter than one codon as it is, so such a
 // frame string is "translated" into itself; everything else is read codon by codon.
-// These helpers answer the two questions the finders ask of a translation without
-// building it, so that a caret in a 10 Mbp sequence costs no copy of the sequence.
+// The finders ask only where the stops and the first M of a translation are, so they read
+// codons in place: a caret in a 10 Mbp sequence costs no copy of it.
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Letter of the codon whose first `available` characters (at most 3) exist.
-char CodonLetter(const char* p, size_t available) {
-  if (available < 3) return '?';
-  int index = 0;
-  for (int k = 0; k < 3; ++k) {
-    const int digit = BaseDigit(Upper(p[k]));
-    if (digit < 0) return '?';
-    index = index * 4 + digit;
+// Codon digit of either letter case (the translation upper-cases), -1 for anything else.
+constexpr std::array<int8_t, 256> kDigit = [] {
+  std::array<int8_t, 256> t{};
+  t.fill(-1);
+  for (size_t i = 0; i < BaseOrder.size(); ++i) {
+    t[static_cast<unsigned char>(BaseOrder[i])] = static_cast<int8_t>(i);
+    t[static_cast<unsigned char>(BaseOrder[i] - 'A' + 'a')] = static_cast<int8_t>(i);
   }
-  return GeneticCode[static_cast<size_t>(index)];
+  return t;
+}();
+
+// The genetic-code letter of three characters, or '?' when one of them is not a base.
+char CodonLetter(char a, char b, char c) {
+  const int x = kDigit[static_cast<unsigned char>(a)], y = kDigit[static_cast<unsigned char>(b)],
+            z = kDigit[static_cast<unsigned char>(c)];
+  return (x | y | z) < 0 ? '?' : GeneticCode[static_cast<size_t>(CodonIndex(x, y, z))];
 }
 
 // The frame string F: a blank followed by the text, with the first f characters dropped.
+// Codon j (1-based) of F begins at text offset f + 3(j - 1) - 1, which is -1 (the blank)
+// only for codon 1 when f = 0; such a codon and a codon cut short by the end read "?".
 struct Frame {
   const std::string& text;
   int f = 0;
 
   size_t Length() const { return text.size() + 1 - static_cast<size_t>(f); }
-  // Character i (0-based) of F.
-  char At(size_t i) const {
-    if (f == 0) return i == 0 ? ' ' : text[i - 1];
-    return text[i + static_cast<size_t>(f) - 1];
+  size_t Codons() const { return Length() < 3 ? Length() : (Length() + 2) / 3; }
+  bool Stop(size_t j) const {
+    if (Length() < 3) return At(j - 1) == '*';  // left untranslated
+    if (f == 0 && j == 1) return false;
+    const size_t first = static_cast<size_t>(f) + 3 * (j - 1) - 1;
+    return first + 3 <= text.size() && CodonLetter(text[first], text[first + 1], text[first + 2]) == '*';
   }
-  size_t Codons() const { return (Length() + 2) / 3; }
-  // Letter of codon j (1-based) of the translation of F.
-  char Letter(size_t j) const {
-    const size_t first = 3 * (j - 1);
-    if (Length() < 3) return At(j - 1);  // untranslated short string
-    const size_t available = std::min<size_t>(3, Length() - first);
-    char codon[3] = {0, 0, 0};
-    for (size_t k = 0; k < available; ++k) codon[k] = At(first + k);
-    return CodonLetter(codon, available);
-  }
+
+ private:
+  char At(size_t i) const { return f == 0 ? (i == 0 ? ' ' : text[i - 1]) : text[i + static_cast<size_t>(f) - 1]; }
 };
 
 void SelectClipped(WorkbenchState& state, size_t start, size_t length) {
@@ -65,13 +67,13 @@ bool FindExtendedOrf(WorkbenchState& state) {
   if (text.empty()) return false;
   const size_t p = std::min(state.selStart, text.size());
   const Frame frame{text, static_cast<int>((p + 1) % 3)};
-  const size_t codons = frame.Length() < 3 ? frame.Length() : frame.Codons();
+  const size_t codons = frame.Codons();
   const size_t c = p / 3;
 
   // Last stop at an index <= c (1-based), 0 when none.
   size_t u = 0;
   for (size_t j = std::min(c, codons); j >= 1; --j) {
-    if (frame.Letter(j) == '*') {
+    if (frame.Stop(j)) {
       u = j;
       break;
     }
@@ -79,7 +81,7 @@ bool FindExtendedOrf(WorkbenchState& state) {
   // First stop from index c + 1 on, counted from there; the rest of the text when none.
   size_t d = codons > c ? codons - c : 0;
   for (size_t j = c + 1; j <= codons; ++j) {
-    if (frame.Letter(j) == '*') {
+    if (frame.Stop(j)) {
       d = j - c;
       break;
     }
@@ -108,7 +110,7 @@ bool FindOrf(WorkbenchState& state) {
     const size_t limit = std::min((rest + 2) / 3, n / 3 + 1);
     for (size_t j = 1; j <= limit; ++j) {
       const size_t first = s + 3 * (j - 1);
-      if (CodonLetter(text.data() + first, std::min<size_t>(3, text.size() - first)) == 'M') {
+      if (first + 3 <= text.size() && CodonLetter(text[first], text[first + 1], text[first + 2]) == 'M') {
         m = j;
         break;
       }

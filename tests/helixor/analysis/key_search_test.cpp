@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,39 @@ TEST(FindCodedKey, Cases) {
       EXPECT_EQ(state.selStart, static_cast<size_t>(c.start)) << c.text << " / " << c.key;
       EXPECT_EQ(state.selLength, c.length) << c.text << " / " << c.key;
     }
+  }
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+// The skipping searches against a plain scan, on short texts over few letters where keys
+// recur and overlap.
+TEST(FindKey, AgreesWithAPlainScan) {
+  std::mt19937 rng(11);
+  const auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(rng() % 24, 'a'), key(1 + rng() % 4, 'a');
+    for (char& c : text) c = "aAcCg"[rng() % 5];
+    for (char& c : key) c = "acG"[rng() % 3];
+    const size_t s = rng() % (text.size() + 1);
+    const std::string t = upper(text), k = upper(key);
+
+    Fixture first(text, key, s), next(text, key, s), previous(text, key, s);
+    const size_t wantFirst = t.find(k);
+    const size_t wantNext = t.find(k, s);
+    const size_t wantPrevious = s == 0 || k.size() > s ? std::string::npos : t.rfind(k, s - k.size());
+    const auto expected = [](size_t at) { return at == std::string::npos ? -1L : static_cast<long>(at); };
+    EXPECT_EQ(first.Run(KeySearchMode::FindFirst), expected(wantFirst)) << text << " / " << key;
+    EXPECT_EQ(next.Run(KeySearchMode::FindNext), expected(wantNext)) << text << " / " << key << " from " << s;
+    EXPECT_EQ(previous.Run(KeySearchMode::FindPrevious), expected(wantPrevious))
+        << text << " / " << key << " before " << s;
   }
 }
 
