@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -14,10 +15,12 @@
 #include <fstream>
 
 #include "helixor/files/sequence_file.h"
+#include "helixor/workbench/editor_model.h"
 #include "helixor/workbench/program_lookup.h"
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/voice_player.h"
 #include "helixor/workbench/ui/about_box.h"
+#include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "helixor/workbench/ui/workbench_icons.h"
 #include "platform/file_lookup.h"
@@ -70,6 +73,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   BuildMenus();
   BuildButtonRow();
+  editor_ = new EditorArea(state_, client_);
+  WireEditor();
 
   label6_ = new QLabel("Helixor ver 0.09", client_);
   label6_->setObjectName("Label6");
@@ -147,8 +152,10 @@ void MainWindow::BuildMenus() {
   AddEntry(utility, "gatc<>GATC ", "LUCASE", QKeySequence(Qt::CTRL | Qt::Key_U));
 
   // Commands built elsewhere start disabled; their owners enable them as they wire them.
-  for (QMenu* m : {edit, function, presentation, utility})
+  for (QMenu* m : {function, presentation}) {
     for (QAction* a : m->actions()) a->setEnabled(false);
+  }
+  MenuAction("Voice")->setEnabled(false);
 
   QAction* setup = bar->addAction("&Setup");
   setup->setObjectName("GeneralCondition");
@@ -177,7 +184,7 @@ void MainWindow::BuildButtonRow() {
     buttons_[slot] = b;
   }
   // Commands whose windows and analyses are built elsewhere start disabled.
-  for (int slot : {0, 1, 2, 3, 4, 5, 8, 9, 11, 12, 14, 15}) buttons_[slot]->setEnabled(false);
+  for (int slot : {0, 1, 2, 4, 5, 8, 9, 11, 12}) buttons_[slot]->setEnabled(false);
 }
 
 void MainWindow::BuildTipBoxes() {
@@ -206,6 +213,35 @@ void MainWindow::BuildTipBoxes() {
     box->installEventFilter(this);
     box->hide();
   }
+}
+
+void MainWindow::WireEditor() {
+  EditorArea* e = editor_;
+  // Commands that change or show the text give the focus back to the sequence box; "Select
+  // All", "Set as +1" and the view toggle from the menu leave it where it is.
+  auto wire = [this](const char* name, void (EditorArea::*command)(), bool focusBack) {
+    QAction* a = MenuAction(name);
+    connect(a, &QAction::triggered, this, [this, command, focusBack] {
+      (editor_->*command)();
+      if (focusBack) FocusSequenceBox();
+    });
+  };
+  wire("Undo", &EditorArea::undo, true);
+  wire("SelectAll", &EditorArea::selectAll, false);
+  wire("cpy", &EditorArea::copy, true);
+  wire("pst", &EditorArea::paste, true);
+  wire("cut", &EditorArea::cut, true);
+  wire("del", &EditorArea::deleteSelection, true);
+  wire("largelet", &EditorArea::upperCase, true);
+  wire("smallLet", &EditorArea::lowerCase, true);
+  wire("setas", &EditorArea::setAsPlusOne, false);
+  wire("ShowText", &EditorArea::toggleView, false);
+  wire("LUCASE", &EditorArea::toggleCase, true);
+  connect(e, &EditorArea::undoCaptionChanged, this, [this](const QString& c) { MenuAction("Undo")->setText(c); });
+  connect(e, &EditorArea::showTextCaptionChanged, this,
+          [this](const QString& c) { MenuAction("ShowText")->setText(c); });
+  connect(e, &EditorArea::saveEnabledChanged, save_, &QAction::setEnabled);
+  connect(e, &EditorArea::tipRequested, this, &MainWindow::ShowTip);
 }
 
 QAction* MainWindow::MenuAction(const QString& name) const { return findChild<QAction*>(name); }
@@ -237,9 +273,7 @@ void MainWindow::HideTip() {
   shadow_->hide();
 }
 
-void MainWindow::FocusSequenceBox() {
-  if (sequenceBox_) sequenceBox_->setFocus(Qt::OtherFocusReason);
-}
+void MainWindow::FocusSequenceBox() { editor_->focusEditor(); }
 
 void MainWindow::Warn(const QString& text) {
   if (message_) {
@@ -255,8 +289,11 @@ void MainWindow::Startup(const std::string& commandLine) {
     std::string path = platform::ResolveIgnoringCase("", kSettingsFileName);
     ReadSettings(path, settings_, [this](const std::string& m) { Warn(platform::DecodeForDisplay(m)); });
     state_.voiceOn = static_cast<int16_t>(settings_.voice);
+    editor_->setFontSize(ReadFontSizeBox(settings_.fontSize));
+    LayoutEditor();
   }
   platform::CentreOnScreen(this);
+  editor_->toggleView();
   state_.programDir = platform::ExecutableDir();
   voice_->Open();
   MenuAction("Addmenu_0")->setEnabled(false);
@@ -265,7 +302,7 @@ void MainWindow::Startup(const std::string& commandLine) {
   state_.currentPath = ChooseStartupPath(commandLine, settings_, state_.programDir, kDefaultNameBoxText);
   SplitCurrentPath(state_);
   if (!ReadStartupFile()) return;
-  setWindowTitle(platform::DecodeForDisplay(state_.shortName));
+  editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
   if (!state_.currentPath.empty()) save_->setEnabled(true);
 }
 
@@ -275,10 +312,10 @@ bool MainWindow::ReadStartupFile() {
     if (!probe) return false;
   }
   platform::BusyCursor busy;
-  if (!ReadSequenceFile(state_, state_.currentPath)) {
-    state_.editorText.clear();
-    return false;
-  }
+  bool read = bool(ReadSequenceFile(state_, state_.currentPath));
+  if (!read) state_.editorText.clear();
+  editor_->reloadFromState();
+  if (!read) return false;
   DeriveOutputNames(state_);
   return true;
 }
@@ -289,7 +326,8 @@ void MainWindow::LoadCommand() {
     platform::BusyCursor busy;
     confirmed = RunLoadDialog();
   }
-  if (confirmed) setWindowTitle(platform::DecodeForDisplay(state_.shortName));
+  if (confirmed) editor_->reloadFromState();
+  editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
   if (!state_.currentPath.empty()) save_->setEnabled(true);
   FocusSequenceBox();
 }
@@ -362,22 +400,38 @@ void MainWindow::RunButton(int slot) {
   switch (slot) {
     case 0: LoadCommand(); break;
     case 1: SaveAsCommand(false); break;
+    case 3:
+      editor_->toggleView();
+      FocusSequenceBox();
+      break;
     case 6: NewInstanceCommand(); break;
     case 7: SetupCommand(); break;
     case 10: StartCutbaseCommand(); break;
     case 13: StartEditorCommand(); break;
+    case 14:
+      editor_->upperCase();
+      FocusSequenceBox();
+      break;
+    case 15:
+      editor_->lowerCase();
+      FocusSequenceBox();
+      break;
     default: break;
   }
 }
 
-void MainWindow::LayoutEditor() {}
+void MainWindow::LayoutEditor() {
+  if (!editor_) return;
+  EditorLayout out = editor_->layoutEditor(platform::ToTwips(width()), platform::ToTwips(height()), isMinimized());
+  if (out.minimized && keySearch_) keySearch_->hide();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!quitting_ && !shutDown_) {
     shutDown_ = true;
     voice_->CloseAll();
     Settings held = settings_;
-    CollectHeldSettings(held, state_, settings_.fontSize);
+    CollectHeldSettings(held, state_, platform::EncodeFromDisplay(editor_->text4()->text()));
     WriteShutdownFiles("", state_, held);
   }
   event->accept();
@@ -399,7 +453,12 @@ void MainWindow::changeEvent(QEvent* event) {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (event->type() == QEvent::MouseMove) {
-    if (w == client_ || w == tip_ || w == shadow_) {
+    // Over the background only: moves that other controls pass on to it do not count.
+    if (w == client_ && !client_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      HideTip();
+      return false;
+    }
+    if (w == tip_ || w == shadow_) {
       HideTip();
       return false;
     }

@@ -22,6 +22,7 @@ class QMenu;
 namespace helixor {
 
 class AboutBox;
+class EditorArea;
 class SettingsDialog;
 class VoicePlayer;
 
@@ -49,6 +50,10 @@ class MainWindow : public QMainWindow {
   QAction* MenuAction(const QString& name) const;
   QLabel* PictureButton(int slot) const;
   QLabel* creditLabel() const { return label6_; }
+  // The status row, ruler and sequence box (Text1).
+  EditorArea& editorArea() const { return *editor_; }
+  // The key-search window, hidden while this window is minimized.
+  void SetKeySearchWindow(QWidget* window) { keySearch_ = window; }
 
   // The hover tip to the right of `anchor` (a control of this window).
   void ShowTip(QWidget* anchor, const QString& text);
@@ -84,6 +89,7 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void BuildButtonRow();
   void BuildTipBoxes();
+  void WireEditor();
   QAction* AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut = {});
   void RunButton(int slot);
   void LayoutEditor();
@@ -104,7 +110,8 @@ class MainWindow : public QMainWindow {
   std::function<void(const QString&)> message_;
   std::function<bool(const ProgramStart&)> start_;
   QWidget* client_ = nullptr;
-  QWidget* sequenceBox_ = nullptr;
+  EditorArea* editor_ = nullptr;
+  QWidget* keySearch_ = nullptr;
   QLabel* buttons_[16] = {};
   QLabel* label6_ = nullptr;
   QLabel* tip_ = nullptr;     // Picture2

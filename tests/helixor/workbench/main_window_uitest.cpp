@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/ui/about_box.h"
+#include "helixor/workbench/ui/editor_area.h"
+#include "helixor/workbench/ui/sequence_view.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "platform/file_lookup.h"
@@ -106,6 +109,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(w->state().fileDir), dir_->path() + "/");
     QVERIFY(w->state().editorText.size() > 1000);
     QCOMPARE(QString::fromStdString(w->state().resPath), Here("lac.res"));
+    QCOMPARE(w->findChild<QLineEdit*>("Text3")->text(), QString("lac.gb"));
+    QCOMPARE(w->state().sequenceView, int16_t(1));
+    QVERIFY(w->findChild<QLabel*>("Label3")->text().startsWith("Size="));
   }
 
   void commandLinePathWinsOverAutoload() {
@@ -195,6 +201,102 @@ class MainWindowTest : public QObject {
     QCOMPARE(again->settings().outputLine, std::string("60"));
   }
 
+  void layoutFiguresAtFontSize12() {
+    auto w = Start("");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(platform::Twips(9780), platform::Twips(5160));
+    auto* box = w->findChild<QWidget*>("Text1");
+    auto* ruler = w->findChild<QLabel*>("Label1");
+    QVERIFY(box && ruler);
+    QCOMPARE(box->width(), platform::Twips(9300));
+    QCOMPARE(box->x(), platform::Twips(120));
+    QString groups;
+    for (int i = 0; i < 6; ++i) groups += "---------!";
+    QCOMPARE(ruler->text(), groups);
+    QCOMPARE(w->findChild<QLineEdit*>("Text4")->text(), QString("12"));
+    // Wider: more blocks; too low: the layout stays as it was.
+    w->resize(platform::Twips(11500), platform::Twips(5160));
+    QCOMPARE(box->width(), platform::Twips(150 * 72));
+    QRect before = box->geometry();
+    w->resize(platform::Twips(9780), platform::Twips(1900));
+    QCOMPARE(box->geometry(), before);
+  }
+
+  void fontSizeFromSettingsComesBackAfterShutdown() {
+    Spit(Here("Helixor.dat"), "fontsize=16\r\nautoload= 0 \r\n");
+    {
+      auto w = Start("");
+      QCOMPARE(w->findChild<QLineEdit*>("Text4")->text(), QString("16"));
+      QCOMPARE(w->findChild<QWidget*>("Text1")->font().pointSize(), 16);
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      w->resize(platform::Twips(9780), platform::Twips(5160));
+      // cw = 190: (9780 - 380) / 190 / 10 = 4.9, so four blocks
+      QCOMPARE(w->findChild<QLabel*>("Label1")->text().count('!'), 4);
+      w->close();
+    }
+    QVERIFY(Slurp(Here("Helixor.dat")).contains("\r\nfontsize=16\r\n"));
+  }
+
+  void minimizingHidesTheKeySearchWindow() {
+    auto w = Start("");
+    w->show();
+    QWidget search;
+    search.show();
+    w->SetKeySearchWindow(&search);
+    w->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!search.isVisible());
+  }
+
+  void editCommandsReachTheSequenceBox() {
+    Spit(Here("s.seq"), "aacgtaa\r\n");
+    auto w = Start(Here("s.seq").toStdString());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->MenuAction("largelet")->trigger();
+    QCOMPARE(w->state().editorText, std::string("AACGTAA"));
+    QCOMPARE(w->MenuAction("Undo")->text(), QString("Repeat"));
+    w->MenuAction("Undo")->trigger();
+    QCOMPARE(w->state().editorText, std::string("aacgtaa"));
+    QCOMPARE(w->MenuAction("Undo")->text(), QString("Undo"));
+    // The button row runs the same commands and gives the focus back to the sequence box.
+    w->findChild<QLineEdit*>("Text2")->setFocus();
+    QTest::mouseClick(w->PictureButton(14), Qt::LeftButton);
+    QCOMPARE(w->state().editorText, std::string("AACGTAA"));
+    QTRY_VERIFY(w->findChild<QWidget*>("Text1")->hasFocus());
+    QTest::mouseClick(w->PictureButton(15), Qt::LeftButton);
+    QCOMPARE(w->state().editorText, std::string("aacgtaa"));
+    // The view toggle button shows the description and renames the menu entry.
+    QTest::mouseClick(w->PictureButton(3), Qt::LeftButton);
+    QCOMPARE(w->state().sequenceView, int16_t(0));
+    QCOMPARE(w->MenuAction("ShowText")->text(), QString("Show Sequence"));
+    w->MenuAction("ShowText")->trigger();
+    QCOMPARE(w->state().sequenceView, int16_t(1));
+    QCOMPARE(w->state().editorText, std::string("aacgtaa"));
+  }
+
+  void nameBoxChangeDisablesSave() {
+    Spit(Here("s.seq"), "acgt\r\n");
+    auto w = Start(Here("s.seq").toStdString());
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+    w->findChild<QLineEdit*>("Text3")->setText("t.seq");
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+    QCOMPARE(w->windowTitle(), QString("t.seq"));
+    QCOMPARE(QString::fromStdString(w->state().currentPath), Here("t.seq"));
+  }
+
+  void positionLabelTip() {
+    auto w = Start("");
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseMove(w->findChild<QLabel*>("Label2"), QPoint(4, 4));
+    auto* tip = w->findChild<QLabel*>("Picture2");
+    QTRY_VERIFY(tip->isVisible());
+    QCOMPARE(tip->text(), QString("Set as +1"));
+    QCOMPARE(tip->x(), w->findChild<QLabel*>("Label2")->geometry().right() + 1);
+  }
+
   void menuCaptionsShortcutsAndState() {
     auto w = Start("");
     struct Entry {
@@ -226,6 +328,7 @@ class MainWindowTest : public QObject {
         {"smallLet", "GATC->gatc", {}},
         {"setas", "Set as +1", QKeySequence("Ctrl+I")},
         {"Voice", "Voice Off", {}},
+        {"ShowText", "Show Text    ", {}},
         {"LUCASE", "gatc<>GATC ", QKeySequence("Ctrl+U")},
         {"GeneralCondition", "&Setup", {}},
         {"helpcommand", "Help", {}},
@@ -269,7 +372,10 @@ class MainWindowTest : public QObject {
     auto* tip = w->findChild<QLabel*>("Picture2");
     auto* shadow = w->findChild<QLabel*>("Picture3");
     QVERIFY(tip && shadow);
-    QVERIFY(!tip->isVisible());
+    // The strip between the button row and the status row is background.
+    const QPoint background(w->centralWidget()->width() - 5, platform::Twips(550));
+    QTest::mouseMove(w->centralWidget(), background);
+    QTRY_VERIFY(!tip->isVisible());
     QTest::mouseMove(b, QPoint(5, 5));
     QTRY_VERIFY(tip->isVisible());
     QVERIFY(shadow->isVisible());
@@ -282,7 +388,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!shadow->isVisible());
     QTest::mouseMove(w->PictureButton(7), QPoint(5, 5));
     QTRY_COMPARE(tip->text(), QString("Setup"));
-    QTest::mouseMove(w->centralWidget(), QPoint(w->centralWidget()->width() - 5, w->centralWidget()->height() - 5));
+    QTest::mouseMove(w->centralWidget(), background);
     QTRY_VERIFY(!tip->isVisible());
   }
 
