@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/unprivileged.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,15 +57,19 @@ TEST(AtomicFile, FullDeviceIsReportedAsFailure) {
 }
 
 TEST(AtomicFile, ReadOnlyFolderKeepsOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir d;
   auto target = d.path / "a.res";
   ASSERT_TRUE(platform::WriteFileAtomically(target.string(), "keep"));
-  fs::permissions(d.path, fs::perms::owner_read | fs::perms::owner_exec);
-  auto r = platform::WriteFileAtomically(target.string(), "lost");
-  EXPECT_FALSE(r.ok);
+  fs::permissions(d.path, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  bool refused = hxtest::RunUnprivileged([&] {
+    auto r = platform::WriteFileAtomically(target.string(), "lost");
+    return !r.ok && r.message.find("a.res") != std::string::npos;
+  });
+  EXPECT_TRUE(refused);
   fs::permissions(d.path, fs::perms::owner_all);
   EXPECT_EQ(Slurp(target), "keep");
+  EXPECT_EQ(CountEntries(d.path), 1u);
 }
 
 TEST(AtomicFile, MissingFolderIsReportedAsFailure) {
