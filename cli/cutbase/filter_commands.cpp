@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "cutbase/database/cutting_sites.h"
 #include "cutbase/database/enzyme_list_file.h"
+#include "cutbase/database/list_building.h"
 #include "cutbase/database/selection.h"
 #include "cutbase/results/list_files.h"
 
@@ -110,7 +111,7 @@ std::vector<ListOption> FilterListOptions() {
                  cutbase::KeyEnzyme key;
                  switch (cutbase::FindKeyEnzyme(cutbase::EnzymeListPath(), v[0], key)) {
                    case cutbase::KeySearch::FileMissing:
-                     m = "制限酵素リスト(CUTBASE.INI)が見つかりませんでした。";
+                     m = cutbase::kEnzymeListNotFound;
                      return false;
                    case cutbase::KeySearch::NotFound:
                      m = "No entry is hit!";

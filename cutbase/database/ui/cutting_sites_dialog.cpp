@@ -7,6 +7,7 @@
 
 #include "cutbase/database/cutting_sites.h"
 #include "cutbase/database/enzyme_list_file.h"
+#include "cutbase/database/list_building.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
 
@@ -46,7 +47,7 @@ void CuttingSitesDialog::Accept() {
   }
   if (found == KeySearch::FileMissing) {
     QMessageBox::information(this, windowTitle(),
-                             QString::fromUtf8("制限酵素リスト(CUTBASE.INI)が見つかりませんでした。"));
+                             QString::fromUtf8(kEnzymeListNotFound));
     return;
   }
   if (found == KeySearch::NotFound) {
