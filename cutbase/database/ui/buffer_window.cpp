@@ -15,8 +15,7 @@ BufferWindow::BufferWindow(std::function<int()> bufferIndex, QWidget* parent)
   setObjectName("Buffer");
   setWindowTitle("Buffer");
   setModal(false);
-  setFixedSize(platform::Twips(3750 - 90), platform::Twips(2640 - 405));
-  move(platform::Twips(1095), platform::Twips(1350));
+  SizeWindow(this, 1095, 1350, 3750, 2640);
   label_ = new QLabel(this);
   label_->setObjectName("Label1");
   label_->setFont(QFont("Courier New", 9));

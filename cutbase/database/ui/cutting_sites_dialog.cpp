@@ -8,6 +8,7 @@
 #include "cutbase/database/cutting_sites.h"
 #include "cutbase/database/enzyme_list_file.h"
 #include "cutbase/database/list_building.h"
+#include "cutbase/database/ui/selection_dialogs.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/twips.h"
 
@@ -18,8 +19,7 @@ CuttingSitesDialog::CuttingSitesDialog(ResultGrid& grid, QWidget* parent)
   setObjectName("FrmLig");
   setWindowTitle("Cutting Sites");
   setModal(false);
-  setFixedSize(platform::Twips(4635 - 90), platform::Twips(1695 - 405));
-  move(platform::Twips(1785), platform::Twips(2235));
+  SizeWindow(this, 1785, 2235, 4635, 1695);
   auto* label = new QLabel("Key enzyme:", this);
   label->setObjectName("Label1");
   platform::PlaceTwips(label, 120, 360, 2775, 255);

@@ -17,11 +17,19 @@ namespace {
 using platform::PlaceTwips;
 using platform::Twips;
 
-// Design sizes are whole windows; the client area leaves out the caption and borders.
+}  // namespace
+
+// The design sizes serve as the client area: the lowest controls reach almost to them. The
+// old system font was a small one; the captions fit their designed places only at that size.
 void SizeWindow(QWidget* w, int left, int top, int width, int height) {
-  w->setFixedSize(Twips(width - 90), Twips(height - 405));
+  w->setFixedSize(Twips(width), Twips(height));
   w->move(Twips(left), Twips(top));
+  QFont f("Liberation Sans");
+  f.setPointSizeF(8.25);
+  w->setFont(f);
 }
+
+namespace {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height) {
@@ -127,12 +135,17 @@ PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* pare
     int index;
     const char* caption;
     int left;
-  } ends[] = {{2, "5' former", 960}, {0, "3'former", 1800}, {1, "blunt", 2760}};
+    int width;  // up to the next box
+  } ends[] = {{2, "5' former", 960, 840}, {0, "3'former", 1800, 960}, {1, "blunt", 2760, 960}};
+  // The boxes stand closer than today's check marks allow; a narrow face keeps the captions whole.
+  QFont narrow("Liberation Sans Narrow");
+  narrow.setPointSizeF(font().pointSizeF());
   for (const auto& e : ends) {
     auto* box = new QCheckBox(e.caption, this);
     box->setObjectName(QString("Check2_%1").arg(e.index));
     box->setChecked(true);
-    PlaceTwips(box, e.left, 720, 855, 375);
+    box->setFont(narrow);
+    PlaceTwips(box, e.left, 720, e.width, 375);
     endBoxes_[e.index] = box;
   }
 

@@ -69,6 +69,9 @@ class SymbolWindow : public QDialog {
   explicit SymbolWindow(QWidget* parent = nullptr);
 };
 
+// Size, place and font of a dialog from its design (twips).
+void SizeWindow(QWidget* w, int left, int top, int width, int height);
+
 // Labels draw line breaks, not the CR that separates the stored lines.
 QString CrLinesForLabel(const std::string& text);
 

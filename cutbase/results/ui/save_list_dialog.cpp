@@ -69,7 +69,11 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
   setObjectName("frmFA");
   setWindowTitle("Save as");
   setModal(false);
-  setFixedSize(platform::Twips(6120 - 90), platform::Twips(5295 - 405));
+  // The design size serves as the client area; the lists use the old small system font.
+  setFixedSize(platform::Twips(6120), platform::Twips(5295));
+  QFont small("Liberation Sans");
+  small.setPointSizeF(8.25);
+  setFont(small);
 
   QFont labelFont("Times New Roman");
   labelFont.setPointSizeF(9.75);
