@@ -1,0 +1,103 @@
+#pragma once
+// Mapping the recognition site of every enzyme of an enzyme list onto the sequence: one
+// line per enzyme in the ".res" file, with the hit positions on one strand, or on both
+// when the list line holds a comma.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helixor/analysis/result_hooks.h"
+#include "helixor/core/site_pattern.h"
+#include "helixor/core/workbench_state.h"
+#include "helixor/workbench/settings.h"
+
+namespace helixor {
+
+// Follows the enzyme list path in the failure message.
+inline constexpr const char* EnzymeListNotFoundSuffix = " is not found";
+
+struct EnzymeLine {
+  std::string name;          // text before the first TAB, as it stands
+  std::string site;          // text between the first and second TAB, upper case
+  bool bothStrands = false;  // the line holds a comma somewhere
+};
+
+// Splits one line of the enzyme list; nothing when it holds fewer than two TABs.
+std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line);
+
+// The sequence upper-cased and indexed once by its 6-letter words, so that each of
+// hundreds of sites costs about as much as its hits rather than a pass over a genome.
+class SiteText {
+ public:
+  explicit SiteText(std::string_view text);
+
+  std::string_view Text() const { return text_; }
+
+  // Every 0-based start of `pattern`, increasing.
+  void FindAll(const SitePattern& pattern, std::vector<size_t>& starts) const;
+  bool Occurs(const SitePattern& pattern) const;
+  // Every 0-based start of `site` taken as plain text (overlapping hits included).
+  void FindPlain(std::string_view site, std::vector<size_t>& starts) const;
+
+ private:
+  static constexpr int kWord = 6;
+  struct Anchor {
+    size_t offset = 0, length = 0;
+  };
+  bool ChooseAnchor(const SitePattern& pattern, Anchor& anchor) const;
+  // Calls visit(start) for each candidate start that matches, until it returns false.
+  template <typename Visit>
+  void VisitMatches(const SitePattern& pattern, const Anchor& anchor, Visit&& visit) const;
+
+  std::string text_;
+  bool indexed_ = false;
+  std::vector<uint32_t> bucketStart_;  // 4^kWord + 1 offsets into positions_
+  std::vector<uint32_t> positions_;    // word starts by word, increasing within a word
+  std::vector<uint32_t> irregular_;    // starts whose word runs past the end or off the bases
+};
+
+struct EnzymeSites {
+  int64_t count = 0;            // -1 in rapid mode for a pattern site that occurs
+  bool plain = true;            // decided from the site as read
+  std::vector<size_t> forward;  // 0-based starts of the first pass
+  std::vector<size_t> reverse;  // of the second pass (reverse complement)
+};
+
+EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid);
+
+// Appends name, TAB, site, TAB, "[count]" and a TAB and " position" per hit (a "." after
+// a second-pass plain hit), then CR LF.
+void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSites& sites);
+
+struct SiteSearchRun {
+  std::string output;   // the result lines
+  size_t enzymes = 0;   // lines searched
+  bool failed = false;  // a line with fewer than two TABs ended the search
+};
+
+// Searches every line of the enzyme list `list` (its bytes; CR LF, LF or CR line ends) in
+// `text`, stopping at the first line that is not an enzyme line.
+SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
+                                const std::function<void(const std::string&)>& showEnzyme = {});
+
+// The enzyme list as used: a name without a directory part lies in programDir, where a
+// file of the same name in another letter case also answers.
+std::string EnzymeListPath(const std::string& setting, const std::string& programDir);
+
+struct SiteSearchOutcome {
+  bool written = false;    // resPath was replaced (with every line searched before a failure)
+  bool completed = false;  // every line of the list was searched
+  size_t enzymes = 0;
+  std::string message;     // the text shown, empty when all went well
+};
+
+// F5: writes state.resPath from the editor text and the enzyme list the settings name,
+// then starts the viewer when "Always open results" is on.
+SiteSearchOutcome SearchRestrictionSites(WorkbenchState& state, const Settings& settings,
+                                         const ResultHooks& hooks);
+
+}  // namespace helixor
