@@ -1,0 +1,405 @@
+#include "helixor/analysis/presentation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "helixor/core/sequence_tables.h"
+#include "platform/staged_file.h"
+
+namespace helixor {
+namespace {
+
+constexpr uint64_t kAnnotationMargin = 18;  // blanks past the sequence in every name row
+constexpr int kCrowdedRows = 100;
+
+struct LineExtent {
+  uint64_t offset = 0, length = 0;  // the line's bytes, without its CR LF
+};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Number(int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+// One letter for a codon as the translator gives it: three characters become one amino
+// acid (or "?"), a shorter remainder stays as it is.
+std::string CodonLetter(std::string codon, bool reverse) {
+  if (reverse) ReverseComplement(codon);
+  if (codon.size() == 3) {
+    int index = 0;
+    for (char c : codon) {
+      const int d = BaseDigit(Upper(c));
+      if (d < 0) return "?";
+      index = index * 4 + d;
+    }
+    return std::string(1, GeneticCode[static_cast<size_t>(index)]);
+  }
+  TranslateDna(codon);
+  return codon;
+}
+
+struct Frame {
+  bool reverse;
+  int frame;
+};
+
+std::vector<Frame> FramesOf(int position) {
+  const Frame f0{false, 0}, f1{false, 1}, f2{false, 2}, r0{true, 0}, r1{true, 1}, r2{true, 2};
+  switch (position) {
+    case 0: return {f0, f1, f2, r0, r1, r2};
+    case 1: return {f0, f1, f2};
+    case 2: return {r0, r1, r2};
+    case 3: return {f0};
+    case 4: return {f1};
+    case 5: return {f2};
+    case 6: return {r0};
+    case 7: return {r1};
+    case 8: return {r2};
+    default: return {};
+  }
+}
+
+// Writes lines one after another and keeps where each lies, so that the block cutter
+// can reach every line by offset without searching for line ends.
+class LayoutWriter {
+ public:
+  LayoutWriter(platform::StagedFile& file, std::vector<LineExtent>& lines) : file_(file), lines_(lines) {}
+  void Begin() { start_ = file_.Size(); }
+  bool Append(std::string_view bytes) { return file_.Append(bytes); }
+  bool End() {
+    lines_.push_back({start_, file_.Size() - start_});
+    return file_.Append("\r\n");
+  }
+
+ private:
+  platform::StagedFile& file_;
+  std::vector<LineExtent>& lines_;
+  uint64_t start_ = 0;
+};
+
+bool WriteRuler(LayoutWriter& out, uint64_t n) {
+  out.Begin();
+  std::string field;
+  for (uint64_t i = 10; i <= n; i += 10) {
+    const std::string digits = Number(static_cast<int64_t>(i));
+    field.assign(digits.size() < 10 ? 10 - digits.size() : 0, ' ');
+    field += digits;
+    if (!out.Append(field)) return false;
+  }
+  return out.End();
+}
+
+bool WriteComplement(LayoutWriter& out, const std::string& q) {
+  out.Begin();
+  std::string chunk;
+  for (size_t i = 0; i < q.size(); i += 65536) {
+    chunk.assign(q, i, 65536);
+    for (char& c : chunk) c = ComplementBase(c);
+    if (!out.Append(chunk)) return false;
+  }
+  return out.End();
+}
+
+bool WriteAminoLine(LayoutWriter& out, const std::string& q, Frame f, int64_t s, int64_t n) {
+  out.Begin();
+  // The codons are read from the text followed by two blanks, so a codon cut short by the
+  // end reads "?".
+  const size_t size = q.size();
+  const size_t extended = size + 2;
+  auto at = [&](size_t k) { return k < size ? q[k] : ' '; };
+  std::string line(static_cast<size_t>(f.frame), ' ');
+  for (size_t i = 1; i <= size; i += 3) {
+    const size_t from = i - 1 + static_cast<size_t>(f.frame);
+    std::string codon;
+    for (size_t k = from; k < from + 3 && k < extended; ++k) codon += at(k);
+    const int64_t pos = static_cast<int64_t>(i);
+    if (n > 0 && (pos < s - 1 || pos > s + n - 2)) line += ' ';
+    else line += CodonLetter(std::move(codon), f.reverse);
+    line += "  ";
+    if (line.size() >= 65536) {
+      if (!out.Append(line)) return false;
+      line.clear();
+    }
+  }
+  return out.Append(line) && out.End();
+}
+
+// Which columns of each name row are taken, kept beside the file so that finding a free
+// row needs no read; the names themselves go into the file by offset.
+class RowOccupancy {
+ public:
+  explicit RowOccupancy(uint64_t width) : words_((width + 63) / 64) {}
+  size_t Rows() const { return rows_.size(); }
+  void AddRow() { rows_.emplace_back(words_, 0); }
+  bool Free(size_t row, uint64_t from, size_t length) const {
+    const std::vector<uint64_t>& bits = rows_[row];
+    for (uint64_t c = from; c < from + length; ++c)
+      if ((bits[c / 64] >> (c % 64)) & 1) return false;
+    return true;
+  }
+  void Mark(size_t row, uint64_t from, std::string_view name) {
+    std::vector<uint64_t>& bits = rows_[row];
+    for (size_t k = 0; k < name.size(); ++k)
+      if (name[k] != ' ') bits[(from + k) / 64] |= uint64_t{1} << ((from + k) % 64);
+  }
+
+ private:
+  size_t words_;
+  std::vector<std::vector<uint64_t>> rows_;
+};
+
+// Lines of a file read in chunks; CR LF, LF and a lone CR end a line.
+class LineSource {
+ public:
+  explicit LineSource(std::FILE* file) : file_(file) {}
+  bool Next(std::string& line) {
+    for (;;) {
+      const size_t end = buffer_.find_first_of("\r\n", pos_);
+      if (end != std::string::npos && !(buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
+        line.assign(buffer_, pos_, end - pos_);
+        pos_ = end + ((buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n') ? 2 : 1);
+        return true;
+      }
+      if (eof_) {
+        if (pos_ >= buffer_.size()) return false;
+        line.assign(buffer_, pos_);
+        pos_ = buffer_.size();
+        return true;
+      }
+      buffer_.erase(0, pos_);
+      pos_ = 0;
+      char chunk[65536];
+      const size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+      if (got == 0) eof_ = true;
+      buffer_.append(chunk, got);
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool eof_ = false;
+};
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The name and the positions of one result line; nothing to place for a line without hits.
+bool ParseResultLine(const std::string& line, std::string& name, std::vector<int64_t>& positions) {
+  positions.clear();
+  if (line.find("[0]") != std::string::npos || line.find("[-1]") != std::string::npos) return false;
+  const size_t tab1 = line.find('\t');
+  name = line.substr(0, tab1);
+  size_t at = tab1;
+  for (int k = 0; k < 2 && at != std::string::npos; ++k) at = line.find('\t', at + 1);
+  while (at != std::string::npos) {
+    const size_t next = line.find('\t', at + 1);
+    const size_t end = next == std::string::npos ? line.size() : next;
+    positions.push_back(WholeNumberValue(std::string_view(line).substr(at + 1, end - at - 1)));
+    at = next;
+  }
+  return true;
+}
+
+// Reads the slices of one layout line block after block; `from` only moves forward, so
+// every byte of the line is read from the file once.
+class LineCursor {
+ public:
+  LineCursor(platform::StagedFile& file, LineExtent extent) : file_(file), extent_(extent) {}
+  bool Slice(uint64_t from, uint64_t count, std::string_view& out) {
+    out = {};
+    if (from >= extent_.length) return true;
+    const uint64_t end = std::min(from + count, extent_.length);
+    if (from >= bufferFrom_ + buffer_.size()) {
+      buffer_.clear();
+      bufferFrom_ = from;
+    } else if (from > bufferFrom_) {
+      buffer_.erase(0, static_cast<size_t>(from - bufferFrom_));
+      bufferFrom_ = from;
+    }
+    const uint64_t have = bufferFrom_ + buffer_.size();
+    if (have < end) {
+      const uint64_t want = std::min(std::max<uint64_t>(end - have, kChunk), extent_.length - have);
+      const size_t old = buffer_.size();
+      buffer_.resize(old + static_cast<size_t>(want));
+      if (!file_.ReadAt(extent_.offset + have, buffer_.data() + old, static_cast<size_t>(want))) return false;
+    }
+    out = std::string_view(buffer_).substr(static_cast<size_t>(from - bufferFrom_), static_cast<size_t>(end - from));
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kChunk = 32768;
+  platform::StagedFile& file_;
+  LineExtent extent_;
+  std::string buffer_;
+  uint64_t bufferFrom_ = 0;
+};
+
+std::string_view TrimRight(std::string_view s) {
+  size_t end = s.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
+}
+
+size_t TrimmedLength(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  return s.find_last_not_of(' ') - first + 1;
+}
+
+}  // namespace
+
+int64_t WholeNumberValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value > (INT64_MAX - 9) / 10) break;  // far beyond any use; stop growing
+    value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, const ResultHooks& hooks) {
+  PresentationOutcome outcome;
+  auto show = [&](const std::string& message) {
+    if (outcome.message.empty()) outcome.message = message;
+    if (hooks.showMessage) hooks.showMessage(message);
+  };
+  const std::string q = state.editorText;
+  if (q.empty()) return outcome;
+  if (state.tmpPath.empty() || state.docPath.empty() || state.resPath.empty()) {
+    show(NoSequenceFileMessage);
+    return outcome;
+  }
+  const int64_t width = WholeNumberValue(settings.outputLine);
+  if (width < 1 || width > MaxLineWidth) {
+    show(LineWidthMessage);
+    return outcome;
+  }
+  const uint64_t n = q.size();
+  const uint64_t w = static_cast<uint64_t>(width);
+  const bool along = settings.outputNum == 1;
+
+  platform::StagedFile tmp;
+  std::vector<LineExtent> lines;
+  LayoutWriter layout(tmp, lines);
+  auto failed = [&](platform::StagedFile& file) {
+    show(file.Message());
+    return outcome;
+  };
+  if (!tmp.Open(state.tmpPath)) return failed(tmp);
+  if (settings.outputNum == 0 && !WriteRuler(layout, n)) return failed(tmp);
+  layout.Begin();
+  if (!layout.Append(q) || !layout.End()) return failed(tmp);
+  if (settings.outputComp == 1 && !WriteComplement(layout, q)) return failed(tmp);
+  if (settings.outputOrfOn == 1) {
+    const int64_t s = static_cast<int64_t>(state.selStart), len = static_cast<int64_t>(state.selLength);
+    if (settings.adjustOrf == 1 && len > 0) settings.outputOrf = static_cast<int>(s % 3) + 3;
+    state.undoText = q;
+    for (Frame f : FramesOf(settings.outputOrf))
+      if (!WriteAminoLine(layout, q, f, s, len)) return failed(tmp);
+  }
+
+  if (settings.outputRes == 1) {
+    const uint64_t l0 = tmp.Size();
+    // The result file is made to exist, as an empty file when there was none.
+    int created = ::open(state.resPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (created >= 0) ::close(created);
+    std::unique_ptr<std::FILE, FileCloser> res(std::fopen(state.resPath.c_str(), "rb"));
+    struct stat st {};
+    if (!res || ::fstat(::fileno(res.get()), &st) != 0 || st.st_size == 0) {
+      res.reset();
+      if (tmp.Commit(false)) outcome.layoutWritten = true;
+      show(NoRestrictionFileMessage);
+      return outcome;
+    }
+    const uint64_t rowWidth = n + kAnnotationMargin;
+    const uint64_t rowBytes = rowWidth + 2;
+    RowOccupancy rows(rowWidth);
+    auto addRow = [&] {
+      rows.AddRow();
+      return tmp.AppendFill(' ', rowWidth) && tmp.Append("\r\n");
+    };
+    if (!addRow()) return failed(tmp);
+    bool warned = false;
+    std::string line, name;
+    std::vector<int64_t> positions;
+    LineSource source(res.get());
+    while (source.Next(line)) {
+      if (!ParseResultLine(line, name, positions)) continue;
+      for (int64_t p : positions) {
+        // A stale result file may name positions outside this sequence; a name is cut at
+        // its row's end so that it never reaches the line end.
+        if (p < 1 || static_cast<uint64_t>(p) > rowWidth) continue;
+        const uint64_t column = static_cast<uint64_t>(p) - 1;
+        const std::string_view placed = std::string_view(name).substr(0, static_cast<size_t>(rowWidth - column));
+        if (placed.empty()) continue;
+        size_t r = 0;
+        while (!rows.Free(r, column, placed.size())) {
+          ++r;
+          // One box per run: a crowded genome would otherwise raise thousands.
+          if (r > kCrowdedRows && !warned) {
+            warned = true;
+            show(UnexpectedErrorMessage);
+          }
+          if (r >= rows.Rows() && !addRow()) return failed(tmp);
+        }
+        if (!tmp.WriteAt(l0 + r * rowBytes + column, placed)) return failed(tmp);
+        rows.Mark(r, column, placed);
+      }
+    }
+    if (std::ferror(res.get())) {
+      show("Cannot read \"" + state.resPath + "\"");
+      return outcome;
+    }
+    for (size_t r = 0; r < rows.Rows(); ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
+  }
+  if (!tmp.Commit(false)) return failed(tmp);
+  outcome.layoutWritten = true;
+
+  platform::StagedFile doc;
+  if (!doc.Open(state.docPath)) return failed(doc);
+  std::vector<LineCursor> cursors;
+  cursors.reserve(lines.size());
+  for (const LineExtent& e : lines) cursors.emplace_back(tmp, e);
+  int64_t total = 0;
+  std::string text;
+  for (uint64_t b = 0; b < n + w; b += w) {
+    for (size_t k = 0; k < cursors.size(); ++k) {
+      std::string_view slice;
+      if (!cursors[k].Slice(b, w, slice)) return failed(tmp);
+      if (along && k == 0) {
+        total += static_cast<int64_t>(TrimmedLength(slice));
+        text.assign(slice);
+        text.append(static_cast<size_t>(w - slice.size()), ' ');
+        text += ' ';
+        text += Number(total);
+        if (!doc.Append(text) || !doc.Append("\r\n")) return failed(doc);
+        continue;
+      }
+      const std::string_view kept = TrimRight(slice);
+      if (kept.empty()) continue;
+      if (!doc.Append(kept) || !doc.Append("\r\n")) return failed(doc);
+    }
+  }
+  if (!doc.Commit()) return failed(doc);
+  outcome.written = true;
+  if (settings.openEditor == 1 && hooks.startViewer) hooks.startViewer(settings.editor, state.docPath);
+  return outcome;
+}
+
+}  // namespace helixor

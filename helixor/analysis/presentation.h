@@ -1,0 +1,38 @@
+#pragma once
+// The printable picture of the sequence: ruler or running numbers, the complement, up to
+// six translations under their codons and the enzyme names of the ".res" file, laid out
+// as full-length lines in the ".tmp" file and cut into blocks into the ".doc" file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "helixor/analysis/result_hooks.h"
+#include "helixor/core/workbench_state.h"
+#include "helixor/workbench/settings.h"
+
+namespace helixor {
+
+inline constexpr const char* NoRestrictionFileMessage =
+    "There is no file for restriction sites. Please analyze sites at first";
+inline constexpr const char* UnexpectedErrorMessage = "Unexpected error occured";
+inline constexpr const char* LineWidthMessage =
+    "Chr/Line must be a whole number from 1 to 32767. Please fix it in SETUP";
+
+// The largest "Chr/Line:" accepted: the line length was a 16-bit number.
+inline constexpr int64_t MaxLineWidth = 32767;
+
+// The whole-number value of a text: leading blanks, a sign and digits; 0 without digits.
+int64_t WholeNumberValue(std::string_view text);
+
+struct PresentationOutcome {
+  bool layoutWritten = false;  // tmpPath replaced
+  bool written = false;        // docPath replaced
+  std::string message;         // the first message shown, empty when none
+};
+
+// Ctrl+P: writes state.tmpPath and state.docPath from the editor text, its selection, the
+// settings and (for the enzyme rows) state.resPath. With "adjust ORF" on and a selection
+// it changes settings.outputOrf, as the setting itself.
+PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, const ResultHooks& hooks);
+
+}  // namespace helixor

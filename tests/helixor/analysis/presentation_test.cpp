@@ -1,0 +1,349 @@
+#include "helixor/analysis/presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "helixor/core/sequence_tables.h"
+#include "platform/atomic_file.h"
+
+namespace helixor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WholeNumberValue, Cases) {
+  const struct {
+    std::string text;
+    int64_t value;
+  } cases[] = {{"100", 100}, {" 12 ", 12}, {"12.7", 12}, {"abc", 0}, {"", 0}, {"-5", -5}, {"7x", 7}};
+  for (const auto& c : cases) EXPECT_EQ(WholeNumberValue(c.text), c.value) << c.text;
+}
+
+class PresentationTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("present_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    state_.currentPath = (dir_ / "seq.nuc").string();
+    state_.resPath = (dir_ / "seq.res").string();
+    state_.tmpPath = (dir_ / "seq.tmp").string();
+    state_.docPath = (dir_ / "seq.doc").string();
+    state_.editorText = "ATGGCCTAAGGC";
+    settings_.outputLine = "10";
+    settings_.outputNum = 0;
+    settings_.outputComp = 0;
+    settings_.outputOrfOn = 0;
+    settings_.outputRes = 0;
+    settings_.openEditor = 0;
+    settings_.editor = "/usr/bin/viewer";
+    hooks_.showMessage = [this](const std::string& m) { messages_.push_back(m); };
+    hooks_.startViewer = [this](const std::string& p, const std::string& f) { viewer_.push_back(p + "|" + f); };
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Read(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
+    return bytes;
+  }
+  PresentationOutcome Run() { return MakePresentation(state_, settings_, hooks_); }
+
+  fs::path dir_;
+  WorkbenchState state_;
+  Settings settings_;
+  ResultHooks hooks_;
+  std::vector<std::string> messages_, viewer_;
+};
+
+TEST_F(PresentationTest, RulerAbove) {
+  ASSERT_TRUE(Run().written);
+  EXPECT_EQ(Read(state_.tmpPath), "        10\r\nATGGCCTAAGGC\r\n");
+  EXPECT_EQ(Read(state_.docPath), "        10\r\nATGGCCTAAG\r\nGC\r\n");
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PresentationTest, RunningNumberAlong) {
+  settings_.outputNum = 1;
+  ASSERT_TRUE(Run().written);
+  EXPECT_EQ(Read(state_.tmpPath), "ATGGCCTAAGGC\r\n");
+  EXPECT_EQ(Read(state_.docPath), "ATGGCCTAAG 10\r\nGC         12\r\n           12\r\n");
+}
+
+TEST_F(PresentationTest, ComplementAndAminoAcidLines) {
+  const struct {
+    int comp, orf;
+    std::string tmp;
+  } cases[] = {
+      {1, -1, "        10\r\nATGGCCTAAGGC\r\nTACCGGATTCCG\r\n"},
+      {0, 3, "        10\r\nATGGCCTAAGGC\r\nM  A  *  G  \r\n"},
+      {0, 6, "        10\r\nATGGCCTAAGGC\r\nH  G  L  A  \r\n"},
+      // Later frames: the codons cut short by the end read "?".
+      {0, 4, "        10\r\nATGGCCTAAGGC\r\n W  P  K  ?  \r\n"},
+      {0, 5, "        10\r\nATGGCCTAAGGC\r\n  G  L  R  ?  \r\n"},
+      {0, 2, "        10\r\nATGGCCTAAGGC\r\nH  G  L  A  \r\n P  R  L  ?  \r\n  A  *  P  ?  \r\n"},
+  };
+  for (const auto& c : cases) {
+    settings_.outputComp = c.comp;
+    settings_.outputOrfOn = c.orf >= 0;
+    settings_.outputOrf = c.orf;
+    ASSERT_TRUE(Run().written);
+    EXPECT_EQ(Read(state_.tmpPath), c.tmp) << c.orf;
+  }
+}
+
+TEST_F(PresentationTest, SelectionChoosesTheFrameAndBlanksTheRest) {
+  settings_.outputOrfOn = 1;
+  settings_.outputOrf = 0;
+  settings_.adjustOrf = 1;
+  state_.selStart = 3;
+  state_.selLength = 6;
+  state_.undoText = "something else";
+  ASSERT_TRUE(Run().written);
+  EXPECT_EQ(settings_.outputOrf, 3);  // the setting itself changes
+  EXPECT_EQ(state_.undoText, state_.editorText);
+  EXPECT_EQ(Read(state_.tmpPath), "        10\r\nATGGCCTAAGGC\r\n   A  *     \r\n");
+  EXPECT_EQ(Read(state_.docPath), "        10\r\nATGGCCTAAG\r\n   A  *\r\nGC\r\n");
+}
+
+TEST_F(PresentationTest, EnzymeNamesInRows) {
+  settings_.outputRes = 1;
+  ASSERT_TRUE(platform::WriteFileAtomically(
+      state_.resPath, "E1abc\tGAATT\t[2]\t 1\t 7\r\nE3\tGRCGYC\t[-1]\r\nE4\tAAA\t[0]\r\nE2\tX\t[1]\t 3."));
+  ASSERT_TRUE(Run().written);
+  const std::string blanks30(30, ' ');
+  const std::string row0 = "E1abc E1abc" + std::string(19, ' ');
+  const std::string row1 = "  E2" + std::string(26, ' ');
+  EXPECT_EQ(Read(state_.tmpPath), "        10\r\nATGGCCTAAGGC\r\n" + row0 + "\r\n" + row1 + "\r\n");
+  EXPECT_EQ(Read(state_.docPath), "        10\r\nATGGCCTAAG\r\nE1abc E1ab\r\n  E2\r\nGC\r\nc\r\n");
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(PresentationTest, NamesStayInsideTheirRow) {
+  settings_.outputRes = 1;
+  settings_.outputNum = 2;  // neither ruler nor numbers
+  const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  ASSERT_TRUE(platform::WriteFileAtomically(
+      state_.resPath, longName + "\tS\t[4]\t 12\t 40\t 0\t 12\r\n"));
+  ASSERT_TRUE(Run().written);
+  const std::string row0 = std::string(11, ' ') + longName.substr(0, 19);
+  const std::string row1 = std::string(11, ' ') + longName.substr(0, 19);
+  EXPECT_EQ(Read(state_.tmpPath), "ATGGCCTAAGGC\r\n" + row0 + "\r\n" + row1 + "\r\n");
+}
+
+TEST_F(PresentationTest, CrowdedPositionWarnsOnce) {
+  settings_.outputRes = 1;
+  std::string res;
+  for (int i = 0; i < 150; ++i) res += "X" + std::to_string(i % 10) + "\tA\t[1]\t 5\r\n";
+  ASSERT_TRUE(platform::WriteFileAtomically(state_.resPath, res));
+  ASSERT_TRUE(Run().written);
+  EXPECT_EQ(messages_, std::vector<std::string>{UnexpectedErrorMessage});
+  const std::string tmp = Read(state_.tmpPath);
+  const std::string head = "        10\r\nATGGCCTAAGGC\r\n";
+  EXPECT_EQ(tmp.size(), head.size() + 150 * 32);
+  EXPECT_EQ(tmp.substr(head.size() + 149 * 32, 32), "    X9" + std::string(24, ' ') + "\r\n");
+}
+
+TEST_F(PresentationTest, MissingOrEmptyResultFile) {
+  settings_.outputRes = 1;
+  ASSERT_TRUE(platform::WriteFileAtomically(state_.docPath, "old doc"));
+  for (int round = 0; round < 2; ++round) {
+    messages_.clear();
+    PresentationOutcome out = Run();
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(messages_, std::vector<std::string>{NoRestrictionFileMessage});
+    EXPECT_EQ(Read(state_.docPath), "old doc");
+    EXPECT_EQ(Read(state_.tmpPath), "        10\r\nATGGCCTAAGGC\r\n");
+    EXPECT_TRUE(fs::exists(state_.resPath));  // created empty the first time
+  }
+}
+
+TEST_F(PresentationTest, Refusals) {
+  const struct {
+    std::string line;
+    bool clearNames;
+    std::string message;
+  } cases[] = {
+      {"10", true, NoSequenceFileMessage},
+      {"0", false, LineWidthMessage},
+      {"-3", false, LineWidthMessage},
+      {"abc", false, LineWidthMessage},
+      {"40000", false, LineWidthMessage},
+  };
+  for (const auto& c : cases) {
+    WorkbenchState state = state_;
+    if (c.clearNames) state.tmpPath = state.docPath = state.resPath = "";
+    settings_.outputLine = c.line;
+    messages_.clear();
+    PresentationOutcome out = MakePresentation(state, settings_, hooks_);
+    EXPECT_FALSE(out.written);
+    EXPECT_EQ(messages_, std::vector<std::string>{c.message}) << c.line;
+    EXPECT_FALSE(fs::exists(state_.docPath));
+    EXPECT_FALSE(fs::exists(state_.tmpPath));
+  }
+}
+
+TEST_F(PresentationTest, EmptySequenceDoesNothing) {
+  state_.editorText.clear();
+  PresentationOutcome out = Run();
+  EXPECT_FALSE(out.written);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_FALSE(fs::exists(state_.tmpPath));
+}
+
+TEST_F(PresentationTest, OpensTheViewerWhenAsked) {
+  settings_.openEditor = 1;
+  ASSERT_TRUE(Run().written);
+  EXPECT_EQ(viewer_, std::vector<std::string>{"/usr/bin/viewer|" + state_.docPath});
+}
+
+TEST_F(PresentationTest, UnwritableDocumentLeavesNoPartialFile) {
+  state_.docPath = (dir_ / "missing" / "seq.doc").string();
+  PresentationOutcome out = Run();
+  EXPECT_TRUE(out.layoutWritten);
+  EXPECT_FALSE(out.written);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("seq.doc"), std::string::npos);
+}
+
+// The picture built whole in memory, step by step as the layout rules read, to check the
+// streamed one against.
+struct Model {
+  std::vector<std::string> lines;
+  std::string doc;
+};
+
+Model BuildModel(const std::string& q, const Settings& s, size_t selStart, size_t selLength,
+                 const std::vector<std::pair<std::string, std::vector<int64_t>>>& enzymes) {
+  Model m;
+  const int64_t n = static_cast<int64_t>(q.size());
+  if (s.outputNum == 0) {
+    std::string ruler;
+    for (int64_t i = 10; i <= n; i += 10) {
+      std::string d = std::to_string(i);
+      ruler += std::string(10 - d.size(), ' ') + d;
+    }
+    m.lines.push_back(ruler);
+  }
+  m.lines.push_back(q);
+  if (s.outputComp == 1) {
+    std::string c = q;
+    for (char& ch : c) {
+      std::string one(1, ch);
+      ReverseComplement(one);
+      ch = one[0];
+    }
+    m.lines.push_back(c);
+  }
+  if (s.outputOrfOn == 1) {
+    const int frames[9][6][2] = {{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}},
+                                 {{0, 0}, {0, 1}, {0, 2}, {-1}},
+                                 {{1, 0}, {1, 1}, {1, 2}, {-1}},
+                                 {{0, 0}, {-1}}, {{0, 1}, {-1}}, {{0, 2}, {-1}},
+                                 {{1, 0}, {-1}}, {{1, 1}, {-1}}, {{1, 2}, {-1}}};
+    const int64_t ss = static_cast<int64_t>(selStart), sn = static_cast<int64_t>(selLength);
+    for (int k = 0; k < 6 && frames[s.outputOrf][k][0] >= 0; ++k) {
+      const int strand = frames[s.outputOrf][k][0], frame = frames[s.outputOrf][k][1];
+      std::string line(static_cast<size_t>(frame), ' ');
+      const std::string padded = q + "  ";
+      for (int64_t i = 1; i <= n; i += 3) {
+        std::string codon = static_cast<size_t>(i - 1 + frame) < padded.size()
+                                ? padded.substr(static_cast<size_t>(i - 1 + frame), 3)
+                                : std::string();
+        if (strand == 1) ReverseComplement(codon);
+        TranslateDna(codon);
+        if (sn > 0 && (i < ss - 1 || i > ss + sn - 2)) codon = " ";
+        line += codon + "  ";
+      }
+      m.lines.push_back(line);
+    }
+  }
+  if (s.outputRes == 1) {
+    const size_t width = q.size() + 18;
+    std::vector<std::string> rows(1, std::string(width, ' '));
+    for (const auto& [name, positions] : enzymes) {
+      for (int64_t p : positions) {
+        if (p < 1 || static_cast<size_t>(p) > width) continue;
+        const std::string placed = name.substr(0, width - static_cast<size_t>(p - 1));
+        size_t r = 0;
+        for (;;) {
+          if (r == rows.size()) rows.emplace_back(width, ' ');
+          if (rows[r].substr(static_cast<size_t>(p - 1), placed.size()).find_first_not_of(' ') == std::string::npos) break;
+          ++r;
+        }
+        rows[r].replace(static_cast<size_t>(p - 1), placed.size(), placed);
+      }
+    }
+    m.lines.insert(m.lines.end(), rows.begin(), rows.end());
+  }
+  const int64_t w = WholeNumberValue(s.outputLine);
+  int64_t total = 0;
+  for (int64_t b = 1; b <= n + w; b += w) {
+    for (size_t k = 0; k < m.lines.size(); ++k) {
+      const std::string& line = m.lines[k];
+      std::string slice = static_cast<size_t>(b - 1) < line.size() ? line.substr(static_cast<size_t>(b - 1), static_cast<size_t>(w)) : "";
+      slice.resize(static_cast<size_t>(w), ' ');
+      if (s.outputNum == 1 && k == 0) {
+        const size_t first = slice.find_first_not_of(' ');
+        if (first != std::string::npos) total += static_cast<int64_t>(slice.find_last_not_of(' ') - first + 1);
+        slice += " " + std::to_string(total);
+      }
+      const size_t last = slice.find_last_not_of(' ');
+      if (last == std::string::npos) continue;
+      m.doc += slice.substr(0, last + 1) + "\r\n";
+    }
+  }
+  return m;
+}
+
+TEST_F(PresentationTest, AgreesWithAWholePictureModel) {
+  std::mt19937 rng(5);
+  const std::string letters = "ACGTacgtN-";
+  for (int round = 0; round < 40; ++round) {
+    const size_t n = 1 + rng() % 400;
+    std::string q;
+    for (size_t i = 0; i < n; ++i) q += letters[rng() % letters.size()];
+    state_.editorText = q;
+    state_.selStart = rng() % n;
+    state_.selLength = (rng() % 3 == 0) ? 0 : rng() % (n - state_.selStart + 1);
+    settings_.outputLine = std::to_string(1 + rng() % 40);
+    settings_.outputNum = static_cast<int>(rng() % 2);
+    settings_.outputComp = static_cast<int>(rng() % 2);
+    settings_.outputOrfOn = static_cast<int>(rng() % 2);
+    settings_.outputOrf = static_cast<int>(rng() % 9);
+    settings_.adjustOrf = static_cast<int>(rng() % 2);
+    settings_.outputRes = 1;
+    if (settings_.adjustOrf == 1 && state_.selLength > 0 && settings_.outputOrfOn == 1)
+      settings_.outputOrf = static_cast<int>(state_.selStart % 3) + 3;
+    std::vector<std::pair<std::string, std::vector<int64_t>>> enzymes;
+    std::string res;
+    for (int e = 0; e < 12; ++e) {
+      std::string name = "Enz" + std::string(rng() % 6, 'a' + static_cast<char>(e));
+      std::vector<int64_t> positions;
+      res += name + "\tSITE\t[x]";
+      for (int k = rng() % 8; k > 0; --k) {
+        const int64_t p = 1 + static_cast<int64_t>(rng() % (n + 2));
+        positions.push_back(p);
+        res += "\t " + std::to_string(p) + (rng() % 2 ? "." : "");
+      }
+      res += "\r\n";
+      enzymes.emplace_back(name, positions);
+    }
+    ASSERT_TRUE(platform::WriteFileAtomically(state_.resPath, res));
+    const Model model = BuildModel(q, settings_, state_.selStart, state_.selLength, enzymes);
+    messages_.clear();
+    ASSERT_TRUE(Run().written) << round;
+    std::string tmp;
+    for (const std::string& line : model.lines) tmp += line + "\r\n";
+    EXPECT_EQ(Read(state_.tmpPath), tmp) << "round " << round;
+    EXPECT_EQ(Read(state_.docPath), model.doc) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace helixor
