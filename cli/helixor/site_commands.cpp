@@ -1,18 +1,84 @@
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "commands.h"
+#include "helixor/analysis/presentation.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "helixor/workbench/settings.h"
+#include "platform/file_lookup.h"
 
-// Not built yet: each says so and exits with the usage code.
+// The site search and the presentation file over the same operations as F5 and Ctrl+P:
+// settings from "Helixor.dat" in the working directory, the enzyme list found from the
+// program's folder, result files next to FILE. No viewer is started.
 namespace helixor_cli {
+namespace {
 
-int RunSites(const Args&) {
-  std::fputs("helixor-cli: this command is not built yet\n", stderr);
+int Usage(const char* usage) {
+  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
   return 2;
 }
 
-int RunPresent(const Args&) {
-  std::fputs("helixor-cli: this command is not built yet\n", stderr);
-  return 2;
+void LoadSettings(helixor::Settings& settings) {
+  // Read only when present: a companion run should not leave an empty settings file behind.
+  if (!std::filesystem::exists("Helixor.dat")) return;
+  helixor::ReadSettings("Helixor.dat", settings, [](const std::string& message) {
+    std::fprintf(stderr, "helixor-cli: Helixor.dat: %s\n", message.c_str());
+  });
+}
+
+helixor::ResultHooks Hooks() {
+  helixor::ResultHooks hooks;
+  hooks.showMessage = [](const std::string& message) { std::fprintf(stderr, "helixor-cli: %s\n", message.c_str()); };
+  return hooks;
+}
+
+}  // namespace
+
+int RunSites(const Args& args) {
+  const char* usage = "sites FILE";
+  if (args.size() != 1 || args[0].rfind("--", 0) == 0) return Usage(usage);
+  helixor::WorkbenchState state;
+  if (int rc = LoadSequence(args[0], state)) return rc;
+  state.programDir = platform::ExecutableDir();
+  helixor::Settings settings;
+  LoadSettings(settings);
+  const helixor::SiteSearchOutcome outcome = helixor::SearchRestrictionSites(state, settings, Hooks());
+  if (!outcome.completed) return 1;
+  std::printf("%s\n", state.resPath.c_str());
+  return 0;
+}
+
+int RunPresent(const Args& args) {
+  const char* usage = "present FILE [--select START:LENGTH]";
+  std::string file, select;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--select") {
+      if (i + 1 >= args.size() || !select.empty()) return Usage(usage);
+      select = args[++i];
+    } else if (args[i].rfind("--", 0) == 0 || !file.empty()) {
+      return Usage(usage);
+    } else {
+      file = args[i];
+    }
+  }
+  if (file.empty()) return Usage(usage);
+  helixor::WorkbenchState state;
+  if (int rc = LoadSequence(file, state)) return rc;
+  if (!select.empty()) {
+    if (int rc = ApplySelection(select, state)) return rc == 2 ? Usage(usage) : rc;
+  }
+  state.programDir = platform::ExecutableDir();
+  helixor::Settings settings;
+  LoadSettings(settings);
+  if (state.editorText.empty()) {
+    std::fprintf(stderr, "helixor-cli: %s holds no sequence; nothing was written\n", file.c_str());
+    return 1;
+  }
+  const helixor::PresentationOutcome outcome = helixor::MakePresentation(state, settings, Hooks());
+  if (!outcome.written) return 1;
+  std::printf("%s\n", state.docPath.c_str());
+  return 0;
 }
 
 }  // namespace helixor_cli
