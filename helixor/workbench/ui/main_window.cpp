@@ -18,6 +18,7 @@
 #include "helixor/workbench/editor_model.h"
 #include "helixor/workbench/program_lookup.h"
 #include "helixor/workbench/startup.h"
+#include "helixor/workbench/voice.h"
 #include "helixor/workbench/voice_player.h"
 #include "helixor/workbench/ui/about_box.h"
 #include "helixor/workbench/ui/editor_area.h"
@@ -89,9 +90,29 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   voice_ = std::make_unique<VoicePlayer>(
       std::make_unique<platform::MciInterpreter>(platform::MakeQtAudioOutput(), platform::ExecutableDir()));
+  WireVoice();
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::SetVoicePlayer(std::unique_ptr<VoicePlayer> player) { voice_ = std::move(player); }
+
+void MainWindow::WireVoice() {
+  QAction* entry = MenuAction("Voice");
+  entry->setEnabled(true);
+  connect(entry, &QAction::triggered, this, [this, entry] {
+    state_.voiceOn = static_cast<int16_t>(1 - state_.voiceOn);
+    entry->setText(QString::fromStdString(VoiceCaption(state_.voiceOn)));
+  });
+  // Only keys pressed in the sequence box speak; pasted and loaded text never does.
+  connect(editor_->text1(), &SequenceView::keyAboutToBeHandled, this, [this](int, const QString& text) {
+    if (text.size() == 1 && text[0].unicode() < 128) voice_->OnKey(static_cast<char>(text[0].unicode()), state_.voiceOn);
+  });
+}
+
+MainWindow::~MainWindow() {
+  // Children that watch the focus reach into state_, which is gone by the time QWidget's own
+  // destructor hides the window: hide it while everything is still alive.
+  hide();
+}
 
 QAction* MainWindow::AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut) {
   auto* a = menu->addAction(caption);
@@ -155,7 +176,6 @@ void MainWindow::BuildMenus() {
   for (QMenu* m : {function, presentation}) {
     for (QAction* a : m->actions()) a->setEnabled(false);
   }
-  MenuAction("Voice")->setEnabled(false);
 
   QAction* setup = bar->addAction("&Setup");
   setup->setObjectName("GeneralCondition");
@@ -289,6 +309,7 @@ void MainWindow::Startup(const std::string& commandLine) {
     std::string path = platform::ResolveIgnoringCase("", kSettingsFileName);
     ReadSettings(path, settings_, [this](const std::string& m) { Warn(platform::DecodeForDisplay(m)); });
     state_.voiceOn = static_cast<int16_t>(settings_.voice);
+    MenuAction("Voice")->setText(QString::fromStdString(VoiceCaption(state_.voiceOn)));
     editor_->setFontSize(ReadFontSizeBox(settings_.fontSize));
     LayoutEditor();
   }

@@ -52,6 +52,8 @@ class MainWindow : public QMainWindow {
   QLabel* creditLabel() const { return label6_; }
   // The status row, ruler and sequence box (Text1).
   EditorArea& editorArea() const { return *editor_; }
+  // Replaces the sound output of the voice read-out (tests record what it plays).
+  void SetVoicePlayer(std::unique_ptr<VoicePlayer> player);
   // The key-search window, hidden while this window is minimized.
   void SetKeySearchWindow(QWidget* window) { keySearch_ = window; }
 
@@ -90,6 +92,7 @@ class MainWindow : public QMainWindow {
   void BuildButtonRow();
   void BuildTipBoxes();
   void WireEditor();
+  void WireVoice();
   QAction* AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut = {});
   void RunButton(int slot);
   void LayoutEditor();
