@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -492,6 +494,32 @@ void SequenceView::mouseDoubleClickEvent(QMouseEvent* e) {
   while (b < t.size() && IsWordByte(t[b]) == word) ++b;
   setSelection(a, b - a);
   dragging_ = false;
+}
+
+void SequenceView::contextMenuEvent(QContextMenuEvent* e) {
+  // The menu a text box offers on a right click.
+  QMenu menu(this);
+  const bool selected = selectionLength() > 0;
+  const bool editable = static_cast<bool>(editHandler);
+  menu.addAction(tr("&Undo"), this, [this] {
+    if (undoHandler) undoHandler();
+  })->setEnabled(static_cast<bool>(undoHandler));
+  menu.addSeparator();
+  menu.addAction(tr("Cu&t"), this, [this] {
+    copyToClipboard();
+    offer(EditKind::Cut, selectionStart(), selectionLength(), {});
+  })->setEnabled(selected && editable);
+  menu.addAction(tr("&Copy"), this, [this] { copyToClipboard(); })->setEnabled(selected);
+  menu.addAction(tr("&Paste"), this, [this] {
+    offer(EditKind::Paste, selectionStart(), selectionLength(),
+          platform::EncodeFromDisplay(QGuiApplication::clipboard()->text()));
+  })->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+  menu.addAction(tr("&Delete"), this, [this] {
+    offer(EditKind::Delete, selectionStart(), selectionLength(), {});
+  })->setEnabled(selected && editable);
+  menu.addSeparator();
+  menu.addAction(tr("Select &All"), this, [this] { selectAll(); })->setEnabled(!text_->empty());
+  menu.exec(e->globalPos());
 }
 
 void SequenceView::focusInEvent(QFocusEvent* e) {

@@ -1,0 +1,234 @@
+// The sequence box against QPlainTextEdit holding the same one-line sequence, in the same
+// run: one keystroke (filter, undo copy, repaint of the visible rows) and loading (text into
+// the box and the first paint). Prints times and ratios at the end.
+//
+//   bench_editor                  ours at 100 kbp, 1 Mbp, 10 Mbp; QPlainTextEdit at 100 kbp
+//   bench_editor --slow-baseline  also QPlainTextEdit at 1 Mbp and 10 Mbp, once each
+//                                 (about 3 minutes for 1 Mbp here; 10 Mbp far longer)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <fstream>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "helixor/files/sequence_file.h"
+#include "helixor/workbench/ui/editor_area.h"
+#include "helixor/workbench/ui/sequence_view.h"
+#include "platform/ui/twips.h"
+
+using namespace helixor;
+
+namespace {
+
+std::string RandomSequence(size_t n) {
+  std::mt19937 rng(42);
+  std::string s(n, 'a');
+  for (char& c : s) c = "acgt"[rng() & 3];
+  return s;
+}
+
+void Key(QWidget* w, Qt::Key key, const char* text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+  QApplication::sendEvent(w, &release);
+}
+
+// The main window's editor at its design size: 60 letters a row.
+struct OurEditor {
+  QWidget host;
+  WorkbenchState state;
+  EditorArea* area;
+  OurEditor() : area(nullptr) {
+    host.resize(platform::Twips(9780), platform::Twips(5160));
+    area = new EditorArea(state, &host);
+    area->beep = [] {};
+    area->toggleView();
+    area->layoutEditor(9780, 5160, false);
+    host.show();
+    QApplication::processEvents();
+  }
+  // As the file reader leaves it: the sequence in editorText and undoText, then shown.
+  void Load(const std::string& seq) {
+    state.editorText = seq;
+    state.undoText = seq;
+    state.selStart = 0;
+    state.selLength = 0;
+    area->reloadFromState();
+    area->text1()->viewport()->repaint();
+  }
+};
+
+struct PlainEditor {
+  QWidget host;
+  QPlainTextEdit* edit;
+  PlainEditor() : edit(new QPlainTextEdit(&host)) {
+    host.resize(platform::Twips(9780), platform::Twips(5160));
+    edit->setGeometry(platform::TwipRect(120, 1200, 9300, 3210));
+    QFont f(QStringLiteral("Courier New"), 12);
+    f.setStyleHint(QFont::Monospace);
+    edit->setFont(f);
+    host.show();
+    QApplication::processEvents();
+  }
+  void Load(const std::string& seq) {
+    edit->setPlainText(QString::fromLatin1(seq.data(), static_cast<qsizetype>(seq.size())));
+    edit->viewport()->repaint();
+  }
+};
+
+void BM_OurKeystroke(benchmark::State& st) {
+  const size_t n = static_cast<size_t>(st.range(0));
+  OurEditor ed;
+  ed.Load(RandomSequence(n));
+  ed.area->text1()->setFocus();
+  ed.area->text1()->setSelection(n / 2, 0);  // middle: the worst place for an insertion
+  for (auto _ : st) {
+    Key(ed.area->text1(), Qt::Key_A, "a");
+    ed.area->text1()->viewport()->repaint();
+  }
+  if (ed.state.editorText.size() != n + static_cast<size_t>(st.iterations())) st.SkipWithError("keys lost");
+  if (ed.state.undoText.size() + 1 != ed.state.editorText.size()) st.SkipWithError("undo copy missing");
+}
+
+void BM_PlainKeystroke(benchmark::State& st) {
+  const size_t n = static_cast<size_t>(st.range(0));
+  PlainEditor ed;
+  ed.Load(RandomSequence(n));
+  QTextCursor c = ed.edit->textCursor();
+  c.setPosition(static_cast<int>(n / 2));
+  ed.edit->setTextCursor(c);
+  ed.edit->setFocus();
+  for (auto _ : st) {
+    Key(ed.edit, Qt::Key_A, "a");
+    ed.edit->viewport()->repaint();
+  }
+}
+
+void BM_OurLoad(benchmark::State& st) {
+  const std::string seq = RandomSequence(static_cast<size_t>(st.range(0)));
+  OurEditor ed;
+  for (auto _ : st) {
+    ed.Load(seq);
+    st.PauseTiming();
+    ed.Load(std::string());  // the next load starts from an empty box again
+    st.ResumeTiming();
+  }
+}
+
+// From a bare sequence file on disk to the first paint, through the file reader.
+void BM_OurFileLoad(benchmark::State& st) {
+  QTemporaryDir dir;
+  const std::string path = QDir(dir.path()).filePath("genome.seq").toStdString();
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << RandomSequence(static_cast<size_t>(st.range(0))) << "\r\n";
+  }
+  OurEditor ed;
+  for (auto _ : st) {
+    if (!ReadSequenceFile(ed.state, path)) st.SkipWithError("read failed");
+    ed.state.selStart = 0;
+    ed.area->reloadFromState();
+    ed.area->text1()->viewport()->repaint();
+  }
+  if (ed.state.editorText.size() != static_cast<size_t>(st.range(0))) st.SkipWithError("wrong length");
+}
+
+void BM_PlainLoad(benchmark::State& st) {
+  const std::string seq = RandomSequence(static_cast<size_t>(st.range(0)));
+  PlainEditor ed;
+  for (auto _ : st) {
+    ed.Load(seq);
+    st.PauseTiming();
+    ed.edit->clear();
+    QApplication::processEvents();
+    st.ResumeTiming();
+  }
+}
+
+// Collects the time per iteration of every run, for the summary.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred && r.iterations > 0)
+        ms[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1.0 : 1e-3);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool slow = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--slow-baseline") == 0)
+      slow = true;
+    else
+      args.push_back(argv[i]);
+  }
+  int qargc = 1;
+  QApplication app(qargc, argv);
+
+  const int64_t sizes[] = {100'000, 1'000'000, 10'000'000};
+  const char* names[] = {"100k", "1M", "10M"};
+  for (int i = 0; i < 3; ++i) {
+    benchmark::RegisterBenchmark((std::string("keystroke/ours/") + names[i]).c_str(), BM_OurKeystroke)
+        ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+    benchmark::RegisterBenchmark((std::string("load/ours/") + names[i]).c_str(), BM_OurLoad)
+        ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+    benchmark::RegisterBenchmark((std::string("fileload/ours/") + names[i]).c_str(), BM_OurFileLoad)
+        ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+    if (i == 0 || slow) {
+      benchmark::RegisterBenchmark((std::string("keystroke/plain/") + names[i]).c_str(), BM_PlainKeystroke)
+          ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(i == 0 ? 3 : 1);
+      benchmark::RegisterBenchmark((std::string("load/plain/") + names[i]).c_str(), BM_PlainLoad)
+          ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(i == 0 ? 2 : 1);
+    }
+  }
+
+  int bargc = static_cast<int>(args.size());
+  benchmark::Initialize(&bargc, args.data());
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+
+  auto get = [&](const std::string& k) {
+    for (const auto& [name, v] : collector.ms)
+      if (name.rfind(k, 0) == 0) return v;
+    return -1.0;
+  };
+  auto ms = [](double v) { return v > 0 ? QString::asprintf("%.3f ms", v).toStdString() : std::string("not run"); };
+  auto ratio = [](double plain, double ours) {
+    return (plain > 0 && ours > 0) ? QString::asprintf("%.0fx", plain / ours).toStdString() : std::string("-");
+  };
+  std::printf("\n%-5s %14s %14s %8s | %14s %14s %8s\n", "size", "keystroke", "QPlainTextEdit", "ratio", "load",
+              "QPlainTextEdit", "ratio");
+  for (const char* n : names) {
+    const double ko = get(std::string("keystroke/ours/") + n), kp = get(std::string("keystroke/plain/") + n);
+    const double lo = get(std::string("load/ours/") + n), lp = get(std::string("load/plain/") + n);
+    std::printf("%-5s %14s %14s %8s | %14s %14s %8s\n", n, ms(ko).c_str(), ms(kp).c_str(), ratio(kp, ko).c_str(),
+                ms(lo).c_str(), ms(lp).c_str(), ratio(lp, lo).c_str());
+  }
+  std::printf("file read and shown: 100k %s, 1M %s, 10M %s\n", ms(get("fileload/ours/100k")).c_str(),
+              ms(get("fileload/ours/1M")).c_str(), ms(get("fileload/ours/10M")).c_str());
+  const double k10 = get("keystroke/ours/10M"), l10 = get("load/ours/10M");
+  const double ko100 = get("keystroke/ours/100k"), kp100 = get("keystroke/plain/100k");
+  auto verdict = [](bool measured, bool met) { return !measured ? "not measured" : met ? "met" : "NOT met"; };
+  std::printf("\ntargets: keystroke at 10 Mbp %s (goal 16 ms: %s); load 10 Mbp %s (goal 300 ms: %s); "
+              "100 kbp keystroke %s faster than QPlainTextEdit (goal 100x: %s)\n",
+              ms(k10).c_str(), verdict(k10 > 0, k10 <= 16), ms(l10).c_str(), verdict(l10 > 0, l10 <= 300),
+              ratio(kp100, ko100).c_str(), verdict(ko100 > 0 && kp100 > 0, kp100 >= 100 * ko100));
+  return 0;
+}
