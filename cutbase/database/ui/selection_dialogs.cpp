@@ -154,7 +154,9 @@ PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* pare
   priceLimit_ = new QLineEdit(QString::fromStdString(PriceLimitText(5)), this);
   priceLimit_->setObjectName("Text1");
   PlaceTwips(priceLimit_, 2880, 1440, 975, 405);
-  MakeLabel(this, "Label4", "under \\/U", 3960, 1440, 1095, 255);
+  // The Japanese system font drew the backslash of "under \/U" as the yen sign.
+  MakeLabel(this, "Label4", QString("under \\/U").replace(QChar('\\'), QChar(0x00A5)), 3960, 1440,
+            1095, 255);
 
   palindromes_ = new QCheckBox("show enz. only recognizing palidrome seq.", this);
   palindromes_->setObjectName("Check3");

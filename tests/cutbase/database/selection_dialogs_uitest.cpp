@@ -13,6 +13,8 @@
 
 #include "cutbase/database/ui/buffer_window.h"
 #include "cutbase/database/ui/cutting_sites_dialog.h"
+#include "cutbase/database/ui/list_tools.h"
+#include "cutbase/results/ui/save_list_dialog.h"
 #include "cutbase/database/ui/selection_dialogs.h"
 #include "platform/atomic_file.h"
 
@@ -122,6 +124,7 @@ class SelectionDialogsTest : public QObject {
     QCOMPARE(Child<QCheckBox>(&dialog, "Check2_0")->text(), QString("3'former"));
     QCOMPARE(Child<QCheckBox>(&dialog, "Check2_1")->text(), QString("blunt"));
     QVERIFY(!Child<QCheckBox>(&dialog, "Check3")->isChecked());
+    QCOMPARE(Child<QLabel>(&dialog, "Label4")->text(), QString::fromUtf8("under ¥/U"));
 
     dialog.show();
     limit->selectAll();
@@ -180,6 +183,26 @@ class SelectionDialogsTest : public QObject {
     window.show();
     QTest::mouseClick(Child<QPushButton>(&window, "Command1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
+  }
+
+  void toolsAreMadeOnceAndKeepTheirState() {
+    ResultGrid grid;
+    QWidget owner;
+    ListTools tools(grid, &owner);
+    SizeSelectionDialog* sizes = tools.ShowSizeSelection();
+    QVERIFY(sizes->isVisible());
+    Child<QScrollBar>(sizes, "HScroll1")->setValue(7);
+    QTest::mouseClick(Child<QPushButton>(sizes, "Command2"), Qt::LeftButton);
+    QVERIFY(!sizes->isVisible());
+    QCOMPARE(tools.ShowSizeSelection(), sizes);
+    QCOMPARE(sizes->Minimum(), 7);
+    QVERIFY(!sizes->isModal());
+    QCOMPARE(tools.ShowPropertySelection(), tools.ShowPropertySelection());
+    QCOMPARE(tools.ShowCuttingSites(), tools.ShowCuttingSites());
+    QCOMPARE(tools.ShowSymbols(), tools.ShowSymbols());
+    SaveListDialog* save = tools.ShowSave();
+    QCOMPARE(tools.ShowSave(), save);
+    QVERIFY(save->isVisible() && !save->isModal());
   }
 
   void cuttingSitesDialog() {
