@@ -134,11 +134,38 @@ if kept == 0 or kept == len([r for r in rows if r[1]]):
     ok = False
 sys.exit(0 if ok else 1)
 PY
-  # The workbench's site search reads both TAB layouts (name and site from the first two
-  # fields, both strands when the line holds a comma).
-  if "$hx" sites 2>&1 | grep -q "not built yet"; then
-    echo "NOTE: helixor-cli sites is not built yet; the site-search reading of the lists is not checked here"
-  fi
+  # The workbench's site search reads both TAB layouts: name and site from the first two
+  # fields, both strands when the line holds a comma; an empty line of the text export ends
+  # the search there, with the lines before it written.
+  printf 'ttGAATTCaaCAATTGgg\r\n' > seq.nuc
+  for list in Cutbase.dat S.TXT; do
+    printf 'resenz file=%s\r\nresenz mode= 0 \r\n' "$PWD/$list" > Helixor.dat
+    "$hx" sites seq.nuc > /dev/null 2>&1; rc=$?
+    python3 - "$list" "$rc" <<'PY' || fails=$((fails + 1))
+import sys
+name, rc = sys.argv[1], int(sys.argv[2])
+lines = open(name, "rb").read().decode("latin-1").split("\r\n")[:-1]
+entries = []
+for l in lines:
+    if l.count("\t") < 2:
+        break
+    entries.append(l.split("\t")[:2])
+complete = len(entries) == len(lines)
+res = [l.split("\t") for l in open("seq.res", "rb").read().decode("latin-1").split("\r\n")[:-1]]
+ok = rc == (0 if complete else 1) and len(res) == len(entries)
+ok = ok and all(r[0] == e[0] and r[1] == e[1].upper() for r, e in zip(res, entries))
+hits = {r[0]: r[2:] for r in res}
+if name == "Cutbase.dat":
+    # A comma anywhere in the line (a maker name may hold one) asks for the second strand too.
+    def expect(enzyme, at):
+        line = next(l for l in lines if l.startswith(enzyme + "\t"))
+        return ["[2]", " %d" % at, " %d." % at] if "," in line else ["[1]", " %d" % at]
+    ok = ok and hits.get("EcoRI") == expect("EcoRI", 3) and hits.get("MfeI") == expect("MfeI", 11)
+if not ok:
+    print("FAIL: site search on %s: exit %d, %d result lines for %d entries" % (name, rc, len(res), len(entries)))
+    sys.exit(1)
+PY
+  done
   cd ..
 else
   echo "NOTE: no sample catalogue in $src/data; the sample check did not run"
