@@ -105,10 +105,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* mes
     if (message) *message = "Cannot read \"" + path + "\": it is a folder";
     return false;
   }
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[1 << 16];
+  // Read straight into the result: a large file is then copied once, not twice.
+  size_t got = 0;
+  bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew, or has no size
+    ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       int err = errno;
@@ -118,8 +120,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* mes
       return false;
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
   }
+  bytes.resize(got);
   ::close(fd);
   return true;
 }

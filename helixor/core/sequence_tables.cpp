@@ -1,37 +1,16 @@
 #include "helixor/core/sequence_tables.h"
 
-#include <algorithm>
 #include <array>
+
+#include "helixor/core/sequence_kernels.h"
 
 namespace helixor {
 namespace {
 
-using ByteTable = std::array<unsigned char, 256>;
+using kernels::Byte;
 
-constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
-
-constexpr ByteTable kComplement = [] {
-  ByteTable t{};
-  t.fill(Byte('N'));
-  // Walk backwards so the first occurrence in ComplementFrom wins.
-  for (size_t i = ComplementFrom.size(); i-- > 0;) t[Byte(ComplementFrom[i])] = Byte(ComplementTo[i]);
-  return t;
-}();
-
-// Codon digits for the translator, which upper-cases first; kBad marks every other byte.
-constexpr unsigned char kBad = 0x80;
-constexpr ByteTable kCodonDigit = [] {
-  ByteTable t{};
-  t.fill(kBad);
-  for (size_t i = 0; i < BaseOrder.size(); ++i) {
-    t[Byte(BaseOrder[i])] = static_cast<unsigned char>(i);
-    t[Byte(static_cast<char>(BaseOrder[i] - 'A' + 'a'))] = static_cast<unsigned char>(i);
-  }
-  return t;
-}();
-
-constexpr ByteTable kAminoAcidIndex = [] {
-  ByteTable t{};
+constexpr kernels::ByteTable kAminoAcidIndex = [] {
+  kernels::ByteTable t{};
   for (size_t i = 0; i < AminoAcidLetters.size(); ++i)
     t[Byte(AminoAcidLetters[i])] = static_cast<unsigned char>(i + 1);
   return t;
@@ -51,47 +30,33 @@ static_assert(AminoAcidLetters.size() == 20);
 
 }  // namespace
 
-char ComplementBase(char c) { return static_cast<char>(kComplement[Byte(c)]); }
+char ComplementBase(char c) { return static_cast<char>(kernels::kComplement[Byte(c)]); }
 
 void ReverseComplement(std::string& text) { ReverseComplement(text, 0, text.size()); }
 
 void ReverseComplement(std::string& text, size_t start, size_t length) {
   if (start > text.size()) start = text.size();
   if (length > text.size() - start) length = text.size() - start;
-  // In place from both ends: one pass, no copy.
   char* lo = text.data() + start;
-  char* hi = lo + length;
-  while (lo < hi) {
-    --hi;
-    char a = static_cast<char>(kComplement[Byte(*lo)]);
-    char b = static_cast<char>(kComplement[Byte(*hi)]);
-    *lo++ = b;
-    *hi = a;
-  }
+  kernels::ReverseComplement(lo, lo + length);
 }
 
 int BaseDigit(char c) {
   // Upper case only: the table also holds the lower-case digits for the translator.
   if (c < 'A' || c > 'Z') return -1;
-  unsigned char d = kCodonDigit[Byte(c)];
-  return d == kBad ? -1 : d;
+  unsigned char d = kernels::kCodonDigit[Byte(c)];
+  return d == kernels::kBad ? -1 : d;
 }
 
 void TranslateDna(std::string& text) {
   const size_t n = text.size();
   if (n < 3) return;
   // Codon j is read from 3j..3j+2 before its letter is stored at j <= 3j, so the
-  // translation can be written over the input.
-  char* p = text.data();
-  size_t out = 0;
-  size_t i = 0;
-  for (; i + 3 <= n; i += 3) {
-    unsigned char a = kCodonDigit[Byte(p[i])];
-    unsigned char b = kCodonDigit[Byte(p[i + 1])];
-    unsigned char c = kCodonDigit[Byte(p[i + 2])];
-    p[out++] = ((a | b | c) & kBad) ? '?' : GeneticCode[CodonIndex(a, b, c)];
-  }
-  if (i < n) p[out++] = '?';  // a codon cut short by the end of the text
+  // translation is written over the input.
+  const size_t whole = n / 3;
+  kernels::TranslateCodons(text.data(), whole, text.data());
+  size_t out = whole;
+  if (whole * 3 < n) text[out++] = '?';  // a codon cut short by the end of the text
   text.resize(out);
 }
 

@@ -1,25 +1,15 @@
 #include "helixor/files/sequence_file.h"
 
-#include <array>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
+#include "helixor/core/sequence_kernels.h"
 #include "platform/atomic_file.h"
 
 namespace helixor {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-// Bytes that are kept as sequence: the letters and the hyphen.
-constexpr std::array<unsigned char, 256> kSequenceByte = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = 1;
-  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = 1;
-  t[static_cast<size_t>('-')] = 1;
-  return t;
-}();
 
 // Splits a byte buffer into lines ending in CR LF, LF or a lone CR. The next CR and LF are
 // remembered, so a file with one kind of line end is still scanned only once.
@@ -44,6 +34,9 @@ class LineReader {
     return true;
   }
 
+  // Where the next line starts.
+  size_t Position() const { return pos_; }
+
  private:
   size_t Find(char c) const {
     const void* hit = std::memchr(bytes_.data() + pos_, c, bytes_.size() - pos_);
@@ -60,12 +53,6 @@ bool StartsWith(std::string_view line, std::string_view word) {
   return line.size() >= word.size() && line.compare(0, word.size(), word) == 0;
 }
 
-void AppendNumber(std::string& out, size_t value) {
-  char buf[32];
-  int len = std::snprintf(buf, sizeof buf, "%9zu", value);
-  out.append(buf, static_cast<size_t>(len));
-}
-
 // Every line of the header ends in CR LF, whatever the description view made of the line
 // ends, so that the header never runs into the first sequence line.
 void AppendHeader(std::string& out, std::string_view header) {
@@ -79,13 +66,16 @@ void AppendHeader(std::string& out, std::string_view header) {
 
 }  // namespace
 
-void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& header,
-                       std::string& sequence) {
+namespace {
+
+// The reading rules on a whole file: the header goes to `header`, and the sequence is
+// packed at the front of `bytes`, which then holds only the sequence.
+void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
   format = SeqFormat::Staden;
   header.clear();
-  sequence.clear();
   LineReader lines(bytes);
   std::string_view line;
+  size_t start = 0;
   if (lines.Next(line)) {
     if (StartsWith(line, "LOCUS")) {
       format = SeqFormat::GenBank;
@@ -93,9 +83,8 @@ void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& h
       format = SeqFormat::Embl;
     }
   }
-  if (format == SeqFormat::Staden) {
-    lines = LineReader(bytes);  // the first line is sequence too
-  } else {
+  const size_t end = bytes.size();
+  if (format != SeqFormat::Staden) {  // otherwise the first line is sequence too
     header.append(line);
     header.append(kCrLf);
     std::string_view last = format == SeqFormat::GenBank ? "ORIGIN" : "SQ";
@@ -105,23 +94,33 @@ void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& h
       header.append(kCrLf);
       complete = StartsWith(line, last);
     }
-    if (!complete) return;  // no sequence part: the whole file is header
-  }
-
-  // Sequence lines; each kept byte is stored unconditionally and counted only when kept.
-  sequence.resize(bytes.size());
-  char* out = sequence.data();
-  size_t kept = 0;
-  while (lines.Next(line)) {
-    if (format != SeqFormat::Staden && StartsWith(line, "//")) break;  // end of this entry
-    if (format == SeqFormat::Embl && line.find('0') == std::string_view::npos)
-      format = SeqFormat::OldEmbl;
-    for (char c : line) {
-      out[kept] = c;
-      kept += kSequenceByte[static_cast<unsigned char>(c)];
+    if (!complete) {  // no sequence part: the whole file is header
+      bytes.clear();
+      return;
+    }
+    start = lines.Position();
+    if (format == SeqFormat::Embl) {
+      // Numbered lines end in a multiple of 60, so each holds a "0".
+      while (lines.Next(line) && !StartsWith(line, "//")) {
+        if (line.find('0') == std::string_view::npos) {
+          format = SeqFormat::OldEmbl;
+          break;
+        }
+      }
     }
   }
-  sequence.resize(kept);
+  // The sequence of a GenBank or EMBL entry ends at its "//" line; a next entry is not read.
+  const size_t kept =
+      kernels::KeepSequenceBytes(bytes.data() + start, end - start, bytes.data(), format != SeqFormat::Staden).kept;
+  bytes.resize(kept);
+}
+
+}  // namespace
+
+void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& header,
+                       std::string& sequence) {
+  sequence.assign(bytes);
+  ParseInPlace(sequence, format, header);
 }
 
 FileResult ReadSequenceFile(WorkbenchState& state, const std::string& path) {
@@ -129,11 +128,11 @@ FileResult ReadSequenceFile(WorkbenchState& state, const std::string& path) {
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes, &result.message)) return result;
   SeqFormat format = SeqFormat::Staden;
-  std::string header, sequence;
-  ParseSequenceFile(bytes, format, header, sequence);
+  std::string header;
+  ParseInPlace(bytes, format, header);
   state.seqFormat = format;
   state.seqHeader = std::move(header);
-  state.undoText = std::move(sequence);
+  state.undoText = std::move(bytes);
   state.editorText = state.undoText;
   state.selStart = 0;
   state.selLength = 0;
@@ -150,30 +149,55 @@ std::string FormatSequenceFile(SeqFormat format, const std::string& header, cons
     out.append(kCrLf);
     return out;
   }
-  out.reserve(header.size() + 2 + n + n / 60 * 22 + 40);
   AppendHeader(out, header);
+  const size_t headerSize = out.size();
+  // Exact size first, then every line written in place: no growth, no formatting calls.
+  const bool genBank = format == SeqFormat::GenBank;
+  const size_t fullLines = n / 60, rest = n % 60;
+  const size_t fullLine = genBank ? 9 + 66 + 2 : 5 + 66 + (format == SeqFormat::Embl ? 9 : 0) + 2;
+  size_t total = headerSize + fullLines * fullLine + 4;
+  if (rest > 0) total += genBank ? 9 + (rest + 9) / 10 + rest + 2 : 5 + rest + rest / 10 + 2;
+  if (n >= 1'000'000'000) total += (n / 1'000'000'000 + 1) * 16 * (n / 60 + 1);  // wider numbers
+  out.resize(total);
+  char* w = out.data() + headerSize;
+  auto number = [&w](size_t value) {
+    char digits[24];
+    int len = 0;
+    do {
+      digits[len++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    for (int pad = 9 - len; pad > 0; --pad) *w++ = ' ';
+    while (len > 0) *w++ = digits[--len];
+  };
   const char* s = sequence.data();
   for (size_t line = 0; line < n; line += 60) {
     const size_t end = line + 60 < n ? line + 60 : n;
-    if (format == SeqFormat::GenBank) {
-      AppendNumber(out, line + 1);
+    if (genBank) {
+      number(line + 1);
       for (size_t g = line; g < end; g += 10) {
-        out.push_back(' ');
-        out.append(s + g, (g + 10 < end ? g + 10 : end) - g);
+        const size_t len = (g + 10 < end ? g + 10 : end) - g;
+        *w++ = ' ';
+        std::memcpy(w, s + g, len);
+        w += len;
       }
     } else {
-      out.append("     ");
+      std::memcpy(w, "     ", 5);
+      w += 5;
       for (size_t g = line; g < end; g += 10) {
-        const size_t ge = g + 10 < end ? g + 10 : end;
-        out.append(s + g, ge - g);
-        if (ge - g == 10) out.push_back(' ');
+        const size_t len = (g + 10 < end ? g + 10 : end) - g;
+        std::memcpy(w, s + g, len);
+        w += len;
+        if (len == 10) *w++ = ' ';
       }
-      if (format == SeqFormat::Embl && end - line == 60) AppendNumber(out, end);
+      if (format == SeqFormat::Embl && end - line == 60) number(end);
     }
-    out.append(kCrLf);
+    *w++ = '\r';
+    *w++ = '\n';
   }
-  out.append("//");
-  out.append(kCrLf);
+  std::memcpy(w, "//\r\n", 4);
+  w += 4;
+  out.resize(static_cast<size_t>(w - out.data()));
   return out;
 }
 

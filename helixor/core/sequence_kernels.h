@@ -1,0 +1,72 @@
+#pragma once
+// The inner loops of the sequence routines, in a plain form and a vector form (x86 with
+// AVX2, chosen at run time). Both give the same bytes; the tests hold them to each other.
+#include <array>
+#include <cstddef>
+
+#include "helixor/core/sequence_tables.h"
+
+namespace helixor::kernels {
+
+using ByteTable = std::array<unsigned char, 256>;
+
+inline constexpr unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+inline constexpr ByteTable kComplement = [] {
+  ByteTable t{};
+  t.fill(Byte('N'));
+  // Walk backwards so the first occurrence in ComplementFrom wins.
+  for (size_t i = ComplementFrom.size(); i-- > 0;) t[Byte(ComplementFrom[i])] = Byte(ComplementTo[i]);
+  return t;
+}();
+
+// Codon digits for the translator, which upper-cases first; kBad marks every other byte.
+inline constexpr unsigned char kBad = 0x80;
+inline constexpr ByteTable kCodonDigit = [] {
+  ByteTable t{};
+  t.fill(kBad);
+  for (size_t i = 0; i < BaseOrder.size(); ++i) {
+    t[Byte(BaseOrder[i])] = static_cast<unsigned char>(i);
+    t[Byte(static_cast<char>(BaseOrder[i] - 'A' + 'a'))] = static_cast<unsigned char>(i);
+  }
+  return t;
+}();
+
+// Bytes a sequence file contributes to the sequence: the letters and the hyphen.
+inline constexpr ByteTable kSequenceByte = [] {
+  ByteTable t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = 1;
+  for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = 1;
+  t[Byte('-')] = 1;
+  return t;
+}();
+
+
+// Whether the vector forms can run on this processor.
+bool VectorKernelsAvailable();
+
+// Reverse complement of [lo, hi) in place.
+void ReverseComplementPlain(char* lo, char* hi);
+void ReverseComplementVector(char* lo, char* hi);
+
+// Translates the whole codons of [in, in + 3 * codons) to out (out <= in is allowed, so the
+// translation may overwrite its input).
+void TranslateCodonsPlain(const char* in, size_t codons, char* out);
+void TranslateCodonsVector(const char* in, size_t codons, char* out);
+
+// Moves the letters and hyphens of [in, in + n) to out, in order; out <= in is allowed.
+// With `untilEntryEnd` it stops at the first "//" that begins a line (the start of `in`
+// counts as a line start). `used` is where it stopped: that "//", or n.
+struct KeepResult {
+  size_t kept = 0;
+  size_t used = 0;
+};
+KeepResult KeepSequenceBytesPlain(const char* in, size_t n, char* out, bool untilEntryEnd);
+KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, bool untilEntryEnd);
+
+// Whichever form suits the processor.
+void ReverseComplement(char* lo, char* hi);
+void TranslateCodons(const char* in, size_t codons, char* out);
+KeepResult KeepSequenceBytes(const char* in, size_t n, char* out, bool untilEntryEnd);
+
+}  // namespace helixor::kernels
