@@ -145,10 +145,10 @@ bool LineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // The plain loop from i to stop, carrying the previous input byte (the packed output may
 // already have overwritten it). Returns true when it met the entry's "//".
-bool KeepRange(const char* in, size_t& i, size_t stop, size_t n, char*& out, char& prev, bool untilEntryEnd) {
+bool KeepRange(const char* in, size_t& i, size_t stop, size_t avail, char*& out, char& prev, bool untilEntryEnd) {
   for (; i < stop; ++i) {
     char c = in[i];
-    if (untilEntryEnd && c == '/' && LineEnd(prev) && i + 1 < n && in[i + 1] == '/') return true;
+    if (untilEntryEnd && c == '/' && LineEnd(prev) && i + 1 < avail && in[i + 1] == '/') return true;
     *out = c;  // stored always, counted only when kept
     out += kSequenceByte[Byte(c)];
     prev = c;
@@ -158,12 +158,12 @@ bool KeepRange(const char* in, size_t& i, size_t stop, size_t n, char*& out, cha
 
 }  // namespace
 
-KeepResult KeepSequenceBytesPlain(const char* in, size_t n, char* out, bool untilEntryEnd) {
+KeepResult KeepSequenceBytesPlain(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd,
+                                  char& prev) {
   char* const start = out;
-  char prev = '\n';
   size_t i = 0;
-  KeepRange(in, i, n, n, out, prev, untilEntryEnd);
-  return {static_cast<size_t>(out - start), i};
+  bool ended = KeepRange(in, i, n, avail, out, prev, untilEntryEnd);
+  return {static_cast<size_t>(out - start), i, ended};
 }
 
 #ifdef HX_X86
@@ -218,9 +218,9 @@ HX_AVX2 void TranslateCodonsVector(const char* in, size_t codons, char* out) {
   TranslateCodonsPlain(in, codons - j, out);
 }
 
-HX_AVX2 KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, bool untilEntryEnd) {
+HX_AVX2 KeepResult KeepSequenceBytesVector(const char* in, size_t n, size_t avail, char* out,
+                                           bool untilEntryEnd, char& prev) {
   char* const start = out;
-  char prev = '\n';
   size_t i = 0;
   const __m256i a = _mm256_set1_epi8('a'), span = _mm256_set1_epi8(25), slash = _mm256_set1_epi8('/');
   const __m256i lowerBit = _mm256_set1_epi8(0x20), hyphen = _mm256_set1_epi8('-');
@@ -228,7 +228,7 @@ HX_AVX2 KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, 
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     if (untilEntryEnd && _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, slash))) {
       // A "/" in this block: the plain loop decides whether the entry ends here.
-      if (KeepRange(in, i, i + 32, n, out, prev, true)) return {static_cast<size_t>(out - start), i};
+      if (KeepRange(in, i, i + 32, avail, out, prev, true)) return {static_cast<size_t>(out - start), i, true};
       continue;
     }
     prev = in[i + 31];  // read before the stores below may overwrite it
@@ -249,14 +249,15 @@ HX_AVX2 KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, 
     Pack8(high, (mask >> 16) & 0xFF, out);
     Pack8(_mm_srli_si128(high, 8), mask >> 24, out);
   }
-  KeepRange(in, i, n, n, out, prev, untilEntryEnd);
-  return {static_cast<size_t>(out - start), i};
+  bool ended = KeepRange(in, i, n, avail, out, prev, untilEntryEnd);
+  return {static_cast<size_t>(out - start), i, ended};
 }
 #else
 void ReverseComplementVector(char* lo, char* hi) { ReverseComplementPlain(lo, hi); }
 void TranslateCodonsVector(const char* in, size_t codons, char* out) { TranslateCodonsPlain(in, codons, out); }
-KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, bool untilEntryEnd) {
-  return KeepSequenceBytesPlain(in, n, out, untilEntryEnd);
+KeepResult KeepSequenceBytesVector(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd,
+                                   char& prev) {
+  return KeepSequenceBytesPlain(in, n, avail, out, untilEntryEnd, prev);
 }
 #endif
 
@@ -268,9 +269,9 @@ void TranslateCodons(const char* in, size_t codons, char* out) {
   kVector ? TranslateCodonsVector(in, codons, out) : TranslateCodonsPlain(in, codons, out);
 }
 
-KeepResult KeepSequenceBytes(const char* in, size_t n, char* out, bool untilEntryEnd) {
-  return kVector ? KeepSequenceBytesVector(in, n, out, untilEntryEnd)
-                 : KeepSequenceBytesPlain(in, n, out, untilEntryEnd);
+KeepResult KeepSequenceBytes(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd, char& prev) {
+  return kVector ? KeepSequenceBytesVector(in, n, avail, out, untilEntryEnd, prev)
+                 : KeepSequenceBytesPlain(in, n, avail, out, untilEntryEnd, prev);
 }
 
 }  // namespace helixor::kernels

@@ -55,18 +55,22 @@ void TranslateCodonsPlain(const char* in, size_t codons, char* out);
 void TranslateCodonsVector(const char* in, size_t codons, char* out);
 
 // Moves the letters and hyphens of [in, in + n) to out, in order; out <= in is allowed.
-// With `untilEntryEnd` it stops at the first "//" that begins a line (the start of `in`
-// counts as a line start). `used` is where it stopped: that "//", or n.
+// With `untilEntryEnd` it stops at the first "//" that begins a line. `prev` is the input
+// byte before `in` ('\n' at the start of a text, so that counts as a line start) and is
+// carried on; in[n] may be looked at when n < avail, so a text can be done in slices.
 struct KeepResult {
-  size_t kept = 0;
-  size_t used = 0;
+  size_t kept = 0;     // bytes written to out
+  size_t used = 0;     // bytes of in looked at: n, or the position of the "//"
+  bool ended = false;  // stopped at the "//"
 };
-KeepResult KeepSequenceBytesPlain(const char* in, size_t n, char* out, bool untilEntryEnd);
-KeepResult KeepSequenceBytesVector(const char* in, size_t n, char* out, bool untilEntryEnd);
+KeepResult KeepSequenceBytesPlain(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd,
+                                  char& prev);
+KeepResult KeepSequenceBytesVector(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd,
+                                   char& prev);
 
 // Whichever form suits the processor.
 void ReverseComplement(char* lo, char* hi);
 void TranslateCodons(const char* in, size_t codons, char* out);
-KeepResult KeepSequenceBytes(const char* in, size_t n, char* out, bool untilEntryEnd);
+KeepResult KeepSequenceBytes(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd, char& prev);
 
 }  // namespace helixor::kernels

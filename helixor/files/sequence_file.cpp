@@ -64,12 +64,17 @@ void AppendHeader(std::string& out, std::string_view header) {
   }
 }
 
-}  // namespace
+// Packs the letters and hyphens of bytes from `start` on at the front of `bytes`, which
+// then holds only the sequence; a "//" line ends it when asked.
+void PackSequence(std::string& bytes, size_t start, bool untilEntryEnd) {
+  char prev = '\n';
+  const size_t n = bytes.size() - start;
+  size_t kept = kernels::KeepSequenceBytes(bytes.data() + start, n, n, bytes.data(), untilEntryEnd, prev).kept;
+  bytes.resize(kept);
+}
 
-namespace {
-
-// The reading rules on a whole file: the header goes to `header`, and the sequence is
-// packed at the front of `bytes`, which then holds only the sequence.
+// The reading rules on a whole file in `bytes`: the layout, the header (each line ending
+// CR LF), and the sequence, which replaces the file's bytes.
 void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
   format = SeqFormat::Staden;
   header.clear();
@@ -83,7 +88,6 @@ void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
       format = SeqFormat::Embl;
     }
   }
-  const size_t end = bytes.size();
   if (format != SeqFormat::Staden) {  // otherwise the first line is sequence too
     header.append(line);
     header.append(kCrLf);
@@ -110,9 +114,7 @@ void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
     }
   }
   // The sequence of a GenBank or EMBL entry ends at its "//" line; a next entry is not read.
-  const size_t kept =
-      kernels::KeepSequenceBytes(bytes.data() + start, end - start, bytes.data(), format != SeqFormat::Staden).kept;
-  bytes.resize(kept);
+  PackSequence(bytes, start, format != SeqFormat::Staden);
 }
 
 }  // namespace

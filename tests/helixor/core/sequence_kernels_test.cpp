@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -57,7 +58,12 @@ class Kernels : public ::testing::TestWithParam<bool> {
  protected:
   bool vector() const { return GetParam(); }
   KeepResult Keep(const char* in, size_t n, char* out, bool untilEntryEnd) const {
-    return vector() ? KeepSequenceBytesVector(in, n, out, untilEntryEnd) : KeepSequenceBytesPlain(in, n, out, untilEntryEnd);
+    char prev = '\n';
+    return Slice(in, n, n, out, untilEntryEnd, prev);
+  }
+  KeepResult Slice(const char* in, size_t n, size_t avail, char* out, bool untilEntryEnd, char& prev) const {
+    return vector() ? KeepSequenceBytesVector(in, n, avail, out, untilEntryEnd, prev)
+                    : KeepSequenceBytesPlain(in, n, avail, out, untilEntryEnd, prev);
   }
   void SetUp() override {
     if (vector() && !VectorKernelsAvailable()) GTEST_SKIP() << "no vector unit here";
@@ -113,6 +119,7 @@ TEST_P(Kernels, KeepSequenceBytesInPlaceAtEveryLength) {
     std::string got = s;
     KeepResult r = Keep(got.data(), n, got.data(), true);
     ASSERT_EQ(r.used, n) << "no \"//\" in the text";
+    ASSERT_FALSE(r.ended);
     ASSERT_EQ(got.substr(0, r.kept), ReferenceKeep(s)) << "length " << n;
   }
 }
@@ -130,6 +137,7 @@ TEST_P(Kernels, KeepStopsAtTheEntryEndAtEveryOffset) {
       const bool atLineStart = *before != '\0';
       std::string got = text;
       KeepResult r = Keep(got.data(), got.size(), got.data(), true);
+      ASSERT_EQ(r.ended, atLineStart);
       if (atLineStart) {
         ASSERT_EQ(r.used, stop) << at << " " << int(before[0]);
         ASSERT_EQ(got.substr(0, r.kept), ReferenceKeep(text.substr(0, stop)));
@@ -143,6 +151,35 @@ TEST_P(Kernels, KeepStopsAtTheEntryEndAtEveryOffset) {
   }
   std::string first = "//ac";
   EXPECT_EQ(Keep(first.data(), first.size(), first.data(), true).used, 0u) << "the start is a line start";
+}
+
+// Slices with the previous byte carried and the next byte in view give what one call gives,
+// also when a slice ends between the line break and the "//" or inside the "//".
+TEST_P(Kernels, KeepInSlicesMatchesOneCall) {
+  std::string text = RandomText(300, 9);
+  for (char& c : text)
+    if (c == '/') c = 'x';
+  text += "\r\n//\r\nacgt";
+  const size_t stop = text.find("//");
+  std::string want = ReferenceKeep(text.substr(0, stop));
+  for (size_t slice : {1u, 2u, 5u, 31u, 32u, 33u, 64u, 100u}) {
+    std::string got(text.size(), '\0');
+    size_t kept = 0, pos = 0;
+    char prev = '\n';
+    bool ended = false;
+    while (pos < text.size() && !ended) {
+      size_t len = std::min(slice, text.size() - pos);
+      KeepResult r = Slice(text.data() + pos, len, text.size() - pos, got.data() + kept, true, prev);
+      kept += r.kept;
+      ended = r.ended;
+      if (ended) {
+        ASSERT_EQ(pos + r.used, stop) << "slice " << slice;
+      }
+      pos += len;
+    }
+    EXPECT_TRUE(ended) << "slice " << slice;
+    EXPECT_EQ(got.substr(0, kept), want) << "slice " << slice;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndVector, Kernels, ::testing::Values(false, true),
