@@ -110,8 +110,10 @@ void MainWindow::WireVoice() {
 
 MainWindow::~MainWindow() {
   // Children that watch the focus reach into state_, which is gone by the time QWidget's own
-  // destructor hides the window: hide it while everything is still alive.
+  // destructor hides the window: hide it while everything is still alive, and let the
+  // controls (the sequence box shows state_.editorText) go before the members.
   hide();
+  delete client_;
 }
 
 QAction* MainWindow::AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut) {

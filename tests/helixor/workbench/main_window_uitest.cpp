@@ -180,8 +180,12 @@ class MainWindowTest : public QObject {
     {
       auto w = Start("");
       w->settings().outputLine = "60";
+      // Ended while shown, with the focus in a box that reacts to losing it.
+      w->show();
+      QVERIFY(QTest::qWaitForWindowActive(w.get()));
+      w->findChild<QLineEdit*>("Text3")->setFocus();
+      QTRY_VERIFY(w->findChild<QLineEdit*>("Text3")->hasFocus());
       w->MenuAction("Quit")->trigger();
-      w->close();
       // Quit asked the application to leave its event loop; run it once so that the
       // request is taken and later tests get working modal loops again.
       QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
