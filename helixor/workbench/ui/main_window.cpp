@@ -302,7 +302,8 @@ void MainWindow::Warn(const QString& text) {
     message_(text);
     return;
   }
-  QMessageBox::warning(this, "Helixor", text, QMessageBox::Ok);
+  // Startup warnings come before the window is shown: centred on the screen then.
+  QMessageBox::warning(isVisible() ? this : nullptr, "Helixor", text, QMessageBox::Ok);
 }
 
 void MainWindow::Startup(const std::string& commandLine) {
