@@ -177,6 +177,14 @@ bool ApplyEditorEdit(WorkbenchState& state, const TextEdit& edit, const Beep& be
   return true;
 }
 
+void AcceptCommandResult(WorkbenchState& state, const Beep& beep, FilterMemo* memo) {
+  const size_t s = state.selStart, n = state.selLength;
+  ApplyEditorFilter(state, state.undoText, beep, memo);
+  const size_t len = state.editorText.size();
+  state.selStart = std::min(s, len);
+  state.selLength = std::min(n, len - state.selStart);
+}
+
 bool BackspaceAllowed(const WorkbenchState& state, size_t caret) {
   if (state.editMode != EditMode::Protect || caret == 0) return true;
   if (caret > state.editorText.size()) return true;

@@ -61,6 +61,12 @@ struct TextEdit {
 bool ApplyEditorEdit(WorkbenchState& state, const TextEdit& edit, const Beep& beep = {},
                      FilterMemo* memo = nullptr);
 
+// After a command that follows the undo scheme (editorText := the text before it, undoText
+// := its result, selStart/selLength := where the selection goes, undoToggle flipped): the
+// result goes into the box through the filter, the old text becomes undoText, and the
+// command's selection is restored (cut back to the text).
+void AcceptCommandResult(WorkbenchState& state, const Beep& beep = {}, FilterMemo* memo = nullptr);
+
 // Protect mode: Backspace with the caret at `caret` may only delete a "-" or a "*".
 bool BackspaceAllowed(const WorkbenchState& state, size_t caret);
 

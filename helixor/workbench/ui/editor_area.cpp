@@ -136,7 +136,12 @@ EditorArea::EditorArea(WorkbenchState& state, QWidget* host) : QObject(host), st
   label2_->installEventFilter(this);
   label4_->installEventFilter(this);
 
-  memo_ = FilterMemo{};
+  QWidget::setTabOrder(text1_, text3_);
+  QWidget::setTabOrder(text3_, text2_);
+  QWidget::setTabOrder(text2_, combo1_);
+  QWidget::setTabOrder(combo1_, text4_);
+  // The window opens with the keyboard in the sequence box.
+  text1_->setFocus(Qt::OtherFocusReason);
   updateSizeLabel();
 }
 
@@ -214,6 +219,16 @@ void EditorArea::setEditorText(std::string text) {
     changed = ApplyEditorFilter(state_, std::move(text), beeper(), &memo_);
   }
   afterChange(changed);
+}
+
+void EditorArea::acceptCommandResult() {
+  if (state_.sequenceView == 0) return;
+  {
+    platform::BusyCursor busy;
+    AcceptCommandResult(state_, beeper(), &memo_);
+  }
+  afterChange(true);
+  emit undoCaptionChanged(QString::fromStdString(UndoCaption(state_)));
 }
 
 void EditorArea::focusEditor() { editorWidget()->setFocus(Qt::OtherFocusReason); }

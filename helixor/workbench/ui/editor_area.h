@@ -8,7 +8,8 @@
 // Use from the main window:
 //   - call layoutEditor() on every resize with the client size in twips;
 //   - run the Edit/Utility commands through the slots below, then focusEditor();
-//   - after changing state.editorText (file read, analysis command) call reloadFromState();
+//   - after changing state.editorText (file read) call reloadFromState(); after a command
+//     that leaves its result in undoText (complement, translate) call acceptCommandResult();
 //   - connect saveEnabledChanged (false when the file name box changes), undoCaptionChanged,
 //     showTextCaptionChanged and tipRequested. The area sets the window title itself
 //     (host->window()) and also reports it through titleChanged.
@@ -69,6 +70,9 @@ class EditorArea : public QObject {
   void reloadFromState();
   // The editor's text := text, through the filter and the undo scheme.
   void setEditorText(std::string text);
+  // After ComplementCommand/TranslateCommand (editorText = text before, undoText = result,
+  // selStart/selLength = the selection to show): puts the result into the box.
+  void acceptCommandResult();
 
   void focusEditor();
 

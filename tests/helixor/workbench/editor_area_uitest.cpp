@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "helixor/analysis/sequence_commands.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/sequence_view.h"
 #include "platform/ui/twips.h"
@@ -322,6 +323,25 @@ class EditorAreaTest : public QObject {
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
     key(Qt::Key_PageDown);
     QVERIFY(box()->caret() >= 60);
+  }
+
+  void complementThroughTheBoxThenUndo() {
+    type("AAAACCCC");
+    box()->setSelection(2, 4);
+    ComplementCommand(*state);
+    area->acceptCommandResult();
+    QCOMPARE(text(), std::string("AAGGTTCC"));
+    QCOMPARE(box()->selectionStart(), size_t{2});
+    QCOMPARE(box()->selectionLength(), size_t{4});
+    area->undo();
+    QCOMPARE(text(), std::string("AAAACCCC"));
+  }
+
+  void positionLabelHoverAsksForTip() {
+    QSignalSpy tips(area, &EditorArea::tipRequested);
+    QTest::mouseMove(area->label2(), QPoint(5, 5));
+    QTRY_VERIFY(!tips.isEmpty());
+    QCOMPARE(tips.last().at(1).toString(), QString("Set as +1"));
   }
 
   void inputMethodTextIsTyped() {

@@ -133,6 +133,27 @@ TEST(EditorFilter, RefilterAfterOutsideChangeKeepsUndo) {
   EXPECT_EQ(f.beeps, 1);
 }
 
+TEST(EditorFilter, CommandResultGoesInWithItsSelection) {
+  Fixture f("AAAACCCC");
+  // As a complement of characters 3 to 6 leaves the record.
+  f.state.undoText = "AAGGTTCC";
+  f.Select(2, 4);
+  AcceptCommandResult(f.state, f.beep, &f.memo);
+  EXPECT_EQ(f.state.editorText, "AAGGTTCC");
+  EXPECT_EQ(f.state.undoText, "AAAACCCC");
+  EXPECT_EQ(f.state.selStart, 2u);
+  EXPECT_EQ(f.state.selLength, 4u);
+
+  // A translation in letter mode loses its stop sign to the filter.
+  Fixture g("ATGGCCTAA", EditMode::Letter);
+  g.state.undoText = "MA*";
+  g.Select(0, 0);
+  AcceptCommandResult(g.state, g.beep, &g.memo);
+  EXPECT_EQ(g.state.editorText, "MA");
+  EXPECT_EQ(g.state.undoText, "ATGGCCTAA");
+  EXPECT_EQ(g.beeps, 1);
+}
+
 TEST(ProtectMode, BackspaceDeletesOnlyDashOrStar) {
   struct Case {
     EditMode mode;
