@@ -241,24 +241,23 @@ void MainWindow::WireEditor() {
   EditorArea* e = editor_;
   // Commands that change or show the text give the focus back to the sequence box; "Select
   // All", "Set as +1" and the view toggle from the menu leave it where it is.
-  auto wire = [this](const char* name, void (EditorArea::*command)(), bool focusBack) {
-    QAction* a = MenuAction(name);
-    connect(a, &QAction::triggered, this, [this, command, focusBack] {
-      (editor_->*command)();
+  auto wire = [this](const char* name, std::function<void()> command, bool focusBack) {
+    connect(MenuAction(name), &QAction::triggered, this, [this, command = std::move(command), focusBack] {
+      command();
       if (focusBack) FocusSequenceBox();
     });
   };
-  wire("Undo", &EditorArea::undo, true);
-  wire("SelectAll", &EditorArea::selectAll, false);
-  wire("cpy", &EditorArea::copy, true);
-  wire("pst", &EditorArea::paste, true);
-  wire("cut", &EditorArea::cut, true);
-  wire("del", &EditorArea::deleteSelection, true);
-  wire("largelet", &EditorArea::upperCase, true);
-  wire("smallLet", &EditorArea::lowerCase, true);
-  wire("setas", &EditorArea::setAsPlusOne, false);
-  wire("ShowText", &EditorArea::toggleView, false);
-  wire("LUCASE", &EditorArea::toggleCase, true);
+  wire("Undo", [e] { e->undo(); }, true);
+  wire("SelectAll", [e] { e->selectAll(); }, false);
+  wire("cpy", [e] { e->copy(); }, true);
+  wire("pst", [e] { e->paste(); }, true);
+  wire("cut", [e] { e->cut(); }, true);
+  wire("del", [e] { e->deleteSelection(); }, true);
+  wire("largelet", [e] { e->upperCase(); }, true);
+  wire("smallLet", [e] { e->lowerCase(); }, true);
+  wire("setas", [e] { e->setAsPlusOne(); }, false);
+  wire("ShowText", [e] { e->toggleView(); }, false);
+  wire("LUCASE", [e] { e->toggleCase(); }, true);
   connect(e, &EditorArea::undoCaptionChanged, this, [this](const QString& c) { MenuAction("Undo")->setText(c); });
   connect(e, &EditorArea::showTextCaptionChanged, this,
           [this](const QString& c) { MenuAction("ShowText")->setText(c); });
