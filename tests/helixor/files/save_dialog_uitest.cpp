@@ -91,6 +91,7 @@ class SaveDialogTest : public QObject {
   void overwriteCancelKeepsDialogOpen();
   void overwriteOkReplacesFile();
   void wildcardNameIsAFilter();
+  void nameBoxSelectsAllOnFocus();
   void failingWriteKeepsOldFile();
   void cancelLeavesCurrentFileAsItWas();
   void driveNotReadyAsksRetryOrCancel();
@@ -222,6 +223,19 @@ void SaveDialogTest::wildcardNameIsAFilter() {
   QCOMPARE(files->item(0)->text(), QString("a1.gb"));
   QCOMPARE(f.name()->selectedText(), QString("a?.GB"));
   QVERIFY(!fs::exists(f.tmp.dir() + "a?.GB"));
+}
+
+void SaveDialogTest::nameBoxSelectsAllOnFocus() {
+  Fixture f;
+  QVERIFY(f.open());
+  QCOMPARE(f.name()->text(), QString("START.NUC"));
+  f.format()->setFocus();
+  QTest::keyClick(f.dialog.get(), Qt::Key_N, Qt::AltModifier);  // "File Name(&N):"
+  QVERIFY(f.name()->hasFocus());
+  QTRY_COMPARE(f.name()->selectedText(), QString("START.NUC"));
+  f.format()->setFocus();
+  QTest::mouseClick(f.name(), Qt::LeftButton, {}, QPoint(4, f.name()->height() / 2));
+  QTRY_COMPARE(f.name()->selectedText(), QString("START.NUC"));
 }
 
 void SaveDialogTest::failingWriteKeepsOldFile() {
