@@ -15,6 +15,8 @@
 #include <fstream>
 
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/ui/load_dialog.h"
+#include "helixor/files/ui/save_dialog.h"
 #include "helixor/workbench/editor_model.h"
 #include "helixor/workbench/program_lookup.h"
 #include "helixor/workbench/startup.h"
@@ -137,9 +139,6 @@ void MainWindow::BuildMenus() {
   connect(save_, &QAction::triggered, this, &MainWindow::SaveCommand);
   connect(saveas, &QAction::triggered, this, [this] { SaveAsCommand(true); });
   connect(quit, &QAction::triggered, this, &MainWindow::QuitCommand);
-  // The Load and Save dialogs come with the file dialogs; until they are in, both stay off.
-  load->setEnabled(false);
-  saveas->setEnabled(false);
 
   QMenu* edit = bar->addMenu("&Edit");
   edit->setObjectName("EditMenu");
@@ -206,7 +205,7 @@ void MainWindow::BuildButtonRow() {
     buttons_[slot] = b;
   }
   // Commands whose windows and analyses are built elsewhere start disabled.
-  for (int slot : {0, 1, 2, 4, 5, 8, 9, 11, 12}) buttons_[slot]->setEnabled(false);
+  for (int slot : {2, 4, 5, 8, 9, 11, 12}) buttons_[slot]->setEnabled(false);
 }
 
 void MainWindow::BuildTipBoxes() {
@@ -370,9 +369,20 @@ void MainWindow::SaveAsCommand(bool fromMenu) {
   FocusSequenceBox();
 }
 
-bool MainWindow::RunLoadDialog() { return false; }
+bool MainWindow::RunLoadDialog() {
+  if (!loadDialog_) loadDialog_ = std::make_unique<LoadDialog>(state_, this);
+  return loadDialog_->exec() == QDialog::Accepted;
+}
 
-bool MainWindow::RunSaveDialog() { return false; }
+bool MainWindow::RunSaveDialog() {
+  if (!saveDialog_) {
+    SaveDialogHooks hooks;
+    hooks.nameBoxText = [this] { return editor_->text3()->text(); };
+    hooks.setNameBox = [this](const QString& name) { editor_->setFileName(name); };
+    saveDialog_ = std::make_unique<SaveDialog>(state_, std::move(hooks), this);
+  }
+  return saveDialog_->exec() == QDialog::Accepted;
+}
 
 void MainWindow::QuitCommand() {
   quitting_ = true;

@@ -23,6 +23,8 @@ namespace helixor {
 
 class AboutBox;
 class EditorArea;
+class LoadDialog;
+class SaveDialog;
 class SettingsDialog;
 class VoicePlayer;
 
@@ -109,6 +111,8 @@ class MainWindow : public QMainWindow {
   Settings settings_;
   std::unique_ptr<SettingsDialog> settingsDialog_;
   std::unique_ptr<AboutBox> aboutBox_;
+  std::unique_ptr<LoadDialog> loadDialog_;  // created on first opening, then only hidden
+  std::unique_ptr<SaveDialog> saveDialog_;
   std::unique_ptr<VoicePlayer> voice_;
   std::function<void(const QString&)> message_;
   std::function<bool(const ProgramStart&)> start_;

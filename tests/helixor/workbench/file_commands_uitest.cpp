@@ -1,0 +1,190 @@
+// The Load and Save-as commands of the main window, driven through their dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "helixor/files/ui/file_browser.h"
+#include "helixor/workbench/ui/main_window.h"
+
+using namespace helixor;
+
+namespace {
+
+QByteArray Slurp(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// Runs `steps` on the modal dialog named `name` once it is open (from inside its loop).
+void WhenModal(const QString& name, std::function<void(QWidget*)> steps, bool* ran) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || w->objectName() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    *ran = true;
+    // A person acts once the dialog has the focus, after the main window has lost it.
+    QTRY_COMPARE(QApplication::activeWindow(), w);
+    steps(w);
+  });
+  timer->start();
+}
+
+void ClickFile(QWidget* dialog, const char* list, const QString& file) {
+  auto* files = dialog->findChild<QListWidget*>(list);
+  auto hits = files->findItems(file, Qt::MatchExactly);
+  QVERIFY2(!hits.isEmpty(), qPrintable(file));
+  QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(hits.front()).center());
+}
+
+bool NoHourglass() {
+  const QCursor* c = QApplication::overrideCursor();
+  return !c || c->shape() != Qt::WaitCursor;
+}
+
+}  // namespace
+
+class FileCommandsTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  QString Here(const QString& name) const { return dir_->filePath(name); }
+
+  std::unique_ptr<MainWindow> Start(const std::string& commandLine) {
+    auto w = std::make_unique<MainWindow>();
+    w->SetMessageHandler([](const QString&) {});
+    w->SetProgramStarter([](const ProgramStart&) { return false; });
+    w->Startup(commandLine);
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+    return w;
+  }
+
+ private slots:
+  void init() {
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    QFile(Here("Helixor.dat")).open(QIODevice::WriteOnly);  // "autoload=" off is the design's 1; keep it empty
+  }
+  void cleanup() {
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void loadSaveAsGenBankAndReopen() {
+    QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/AB031077.embl", Here("AB031077.seq")));
+    QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/ECOLAC.gb", Here("start.nuc")));
+    auto w = Start(Here("start.nuc").toStdString());
+    QVERIFY(w);
+    auto* nameBox = w->findChild<QLineEdit*>("Text3");
+    QCOMPARE(nameBox->text(), QString("start.nuc"));
+
+    // Load through the menu's shortcut: the dialog opens on the startup file's folder.
+    bool ran = false;
+    WhenModal("fload", [&](QWidget* d) {
+      QCOMPARE(d->findChild<DirList*>("Dir1")->path(), dir_->path());
+      QCOMPARE(d->findChild<QLineEdit*>("Text1")->text(), QString("start.nuc"));
+      QVERIFY(NoHourglass());
+      ClickFile(d, "File1", "AB031077.seq");
+      QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }, &ran);
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(ran);
+    QCOMPARE(w->state().seqFormat, SeqFormat::Embl);
+    QCOMPARE(w->state().editorText.size(), size_t(5680));
+    QCOMPARE(nameBox->text(), QString("AB031077.seq"));
+    QCOMPARE(w->windowTitle(), QString("AB031077.seq"));
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    const std::string sequence = w->state().editorText;
+
+    // Save as GenBank under a new name, from the menu.
+    ran = false;
+    WhenModal("Fsave", [&](QWidget* d) {
+      auto* name = d->findChild<QLineEdit*>("txtFileName");
+      QCOMPARE(name->text(), QString("AB031077.seq"));
+      auto* format = d->findChild<QComboBox*>("Combo1");
+      QCOMPARE(format->currentIndex(), 2);
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, "pcl1.gb");
+      format->setFocus();
+      QTest::keyClick(format, Qt::Key_Up);
+      QTest::mouseClick(d->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    }, &ran);
+    w->MenuAction("Saveas")->trigger();
+    QVERIFY(ran);
+    QVERIFY(Slurp(Here("pcl1.gb")).startsWith("LOCUS       pcl1.gb\r\nORIGIN      \r\n        1 "));
+    QVERIFY(Slurp(Here("pcl1.des")).startsWith("ID   AB031077;"));
+    QCOMPARE(nameBox->text(), QString("pcl1.gb"));
+    QCOMPARE(w->windowTitle(), QString("pcl1.gb"));
+    QCOMPARE(QString::fromStdString(w->state().currentPath), Here("pcl1.gb"));
+    QCOMPARE(QString::fromStdString(w->state().resPath), Here("pcl1.res"));
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Reopen it with the Load button; the dialog is where it was left.
+    w->state().editorText = "gone";
+    ran = false;
+    WhenModal("fload", [&](QWidget* d) {
+      d->findChild<QComboBox*>("Combo1")->setCurrentIndex(3);  // "*.*"
+      ClickFile(d, "File1", "pcl1.gb");
+      QTest::keyClick(d->findChild<QListWidget*>("File1"), Qt::Key_Return);
+    }, &ran);
+    QTest::mouseClick(w->PictureButton(0), Qt::LeftButton);
+    QVERIFY(ran);
+    QCOMPARE(w->state().seqFormat, SeqFormat::GenBank);
+    QCOMPARE(w->state().editorText, sequence);
+    QCOMPARE(nameBox->text(), QString("pcl1.gb"));
+  }
+
+  void cancelledLoadAndButtonSaveAs() {
+    QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/ECOLAC.gb", Here("lac.gb")));
+    auto w = Start(Here("lac.gb").toStdString());
+    QVERIFY(w);
+    const std::string sequence = w->state().editorText;
+    bool ran = false;
+    WhenModal("fload", [&](QWidget* d) {
+      QTest::mouseClick(d->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    }, &ran);
+    w->MenuAction("Load")->trigger();
+    QVERIFY(ran);
+    QCOMPARE(w->state().editorText, sequence);
+    QCOMPARE(QString::fromStdString(w->state().currentPath), Here("lac.gb"));
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+
+    // Save-as from its button leaves "Save" as the name box's change left it: off.
+    ran = false;
+    WhenModal("Fsave", [&](QWidget* d) {
+      auto* name = d->findChild<QLineEdit*>("txtFileName");
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, "copy");
+      QTest::keyClick(name, Qt::Key_Return);
+    }, &ran);
+    QTest::mouseClick(w->PictureButton(1), Qt::LeftButton);
+    QVERIFY(ran);
+    QVERIFY(Slurp(Here("copy.NUC")).startsWith("LOCUS"));
+    QCOMPARE(w->findChild<QLineEdit*>("Text3")->text(), QString("copy.NUC"));
+    QVERIFY(!w->MenuAction("Save")->isEnabled());
+  }
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_uitest.moc"
