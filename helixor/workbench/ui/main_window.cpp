@@ -357,7 +357,8 @@ void MainWindow::LoadCommand() {
 void MainWindow::SaveCommand() {
   platform::BusyCursor busy;
   FileResult r = WriteSequenceFile(state_, state_.currentPath);
-  if (!r) QMessageBox::warning(this, "Helixor", platform::DecodeForDisplay(r.message), QMessageBox::Ok);
+  // A write that failed left the old file as it was; say so rather than pretend it saved.
+  if (!r) Warn(platform::DecodeForDisplay(r.message));
 }
 
 void MainWindow::SaveAsCommand(bool fromMenu) {

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <unistd.h>
 
+#include "helixor/files/sequence_file.h"
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/ui/about_box.h"
 #include "helixor/workbench/ui/editor_area.h"
@@ -278,6 +279,30 @@ class MainWindowTest : public QObject {
     w->MenuAction("ShowText")->trigger();
     QCOMPARE(w->state().sequenceView, int16_t(1));
     QCOMPARE(w->state().editorText, std::string("aacgtaa"));
+  }
+
+  void saveWritesTheCurrentFileInItsLayout() {
+    QVERIFY(QFile::copy(kSample, Here("lac.gb")));
+    QFile::setPermissions(Here("lac.gb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto w = Start(Here("lac.gb").toStdString());
+    w->MenuAction("largelet")->trigger();
+    const std::string upper = w->state().editorText;
+    w->MenuAction("Save")->trigger();
+    QVERIFY(messages_.isEmpty());
+    helixor::WorkbenchState back;
+    QVERIFY(bool(helixor::ReadSequenceFile(back, Here("lac.gb").toStdString())));
+    QCOMPARE(back.seqFormat, helixor::SeqFormat::GenBank);
+    QCOMPARE(back.editorText, upper);
+  }
+
+  void failedSaveIsReportedAndKeepsNothingHalfWritten() {
+    Spit(Here("s.seq"), "acgt\r\n");
+    auto w = Start(Here("s.seq").toStdString());
+    w->state().currentPath = Here("missing-folder/s.seq").toStdString();
+    w->MenuAction("Save")->trigger();
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(!QFile::exists(Here("missing-folder/s.seq")));
+    QCOMPARE(Slurp(Here("s.seq")), QByteArray("acgt\r\n"));
   }
 
   void nameBoxChangeDisablesSave() {
