@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/files/sequence_file.h"
+#include "helixor/workbench/editor_model.h"
 
 namespace helixor_cli {
 namespace {
@@ -35,9 +36,7 @@ bool ParseNumber(const std::string& text, size_t& value) {
 void Print(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 // FILE [--select START:LENGTH], then one of the two editor commands; prints what the box
-// shows afterwards. In the "all" edit mode the box's filter keeps every character these
-// commands make from text the reader produced (letters, "-", "*", "?"), so the new text is
-// shown as it comes.
+// shows afterwards, in the "all" edit mode.
 int RunEditorCommand(const Args& args, const char* usage, void (*command)(helixor::WorkbenchState&)) {
   std::string file, select;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -57,7 +56,8 @@ int RunEditorCommand(const Args& args, const char* usage, void (*command)(helixo
     if (int rc = ApplySelection(select, state)) return rc == 2 ? Usage(usage) : rc;
   }
   command(state);
-  Print(state.undoText);
+  helixor::AcceptCommandResult(state);
+  Print(state.editorText);
   Print("\n");
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "helixor/analysis/sequence_commands.h"
 
+#include "helixor/workbench/editor_model.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +101,37 @@ TEST(SequenceCommands, WorkOnTheBoxTextWhenItDiffers) {
   EXPECT_EQ(st.editorText, "TTT");
   EXPECT_EQ(st.undoText, "F");
   EXPECT_EQ(st.undoToggle, 0);
+}
+
+// Through the sequence box's own change handling, as the window passes the result on.
+TEST(SequenceCommands, ResultsPassTheEditorFilter) {
+  const struct {
+    EditMode mode;
+    bool translate;
+    std::string text;
+    size_t start, length;
+    std::string shown;
+    size_t selStart, selLength;
+  } cases[] = {
+      {EditMode::All, true, "ATGGCCTAA", 0, 0, "MA*", 0, 0},
+      {EditMode::Letter, true, "ATGGCCTAA", 0, 0, "MA", 0, 0},
+      {EditMode::All, true, "ATGNNN", 0, 0, "M?", 0, 0},
+      {EditMode::All, false, "AAAACCCC", 2, 4, "AAGGTTCC", 2, 4},
+      {EditMode::All, false, "ATGC", 3, 0, "GCAT", 3, 0},
+  };
+  for (const auto& c : cases) {
+    WorkbenchState st = Editor(c.text, c.start, c.length);
+    st.editMode = c.mode;
+    c.translate ? TranslateCommand(st) : ComplementCommand(st);
+    AcceptCommandResult(st);
+    EXPECT_EQ(st.editorText, c.shown) << c.text;
+    EXPECT_EQ(st.undoText, c.text) << "Undo brings back the text before the command";
+    EXPECT_EQ(st.selStart, c.selStart) << c.text;
+    EXPECT_EQ(st.selLength, c.selLength) << c.text;
+    UndoCommand(st);
+    EXPECT_EQ(st.editorText, c.text);
+    EXPECT_EQ(st.undoToggle, 0);
+  }
 }
 
 }  // namespace
