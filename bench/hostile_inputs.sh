@@ -39,7 +39,11 @@ with open(path, 'wb') as f:
         f.write(b'ACGT' * (size // 4))
     elif kind == 'enzymes':     # helixor enzyme list, TAB layout
         for i in range(size):
-            site = bytes(rnd.choice(b'ACGTNRY') for _ in range(6))
+            # catalogue-like sites: six bases, one in ten with an ambiguity letter
+            site = bytearray(rnd.choice(b'ACGT') for _ in range(6))
+            if i % 10 == 0:
+                site[rnd.randrange(6)] = rnd.choice(b'NRY')
+            site = bytes(site)
             f.write(b'E%d\t%s\t1,2\t\tM\t1.\t\t\r\n' % (i, site))
     elif kind == 'ini':         # cutbase enzyme list file
         f.write(b'{MAKER=\r\nAlpha,1\r\nBeta,0.8\r\n},0\r\n{MENU=\r\nby name,by site,3,4,5,6\r\n{RESTRICTION ENZYMES=\r\n')
@@ -50,7 +54,7 @@ with open(path, 'wb') as f:
     elif kind == 'res':         # result file with very many positions
         f.write(b'EcoRI\tGAATTC\t[%d]' % size)
         for p in range(size):
-            f.write(b'\t %d' % (1 + (p * 7) % 1000))
+            f.write(b'\t %d' % (1 + (p * 7919) % 100000))
         f.write(b'\r\n')
     elif kind == 'garbage':
         f.write(os.urandom(size) if False else bytes(rnd.getrandbits(8) for _ in range(size)))
