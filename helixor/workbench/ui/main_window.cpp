@@ -134,6 +134,7 @@ void MainWindow::BuildMenus() {
   QAction* saveas = AddEntry(file, "Save as ...", "Saveas");
   QAction* addmenu = AddEntry(file, "", "Addmenu_0");
   addmenu->setEnabled(false);
+  connect(addmenu, &QAction::triggered, this, [this, addmenu] { OpenRecentFile(addmenu->text()); });
   QAction* quit = AddEntry(file, "Quit", "Quit");
   connect(load, &QAction::triggered, this, &MainWindow::LoadCommand);
   connect(save_, &QAction::triggered, this, &MainWindow::SaveCommand);
@@ -349,6 +350,19 @@ void MainWindow::LoadCommand() {
     confirmed = RunLoadDialog();
   }
   if (confirmed) editor_->reloadFromState();
+  editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
+  if (!state_.currentPath.empty()) save_->setEnabled(true);
+  FocusSequenceBox();
+}
+
+void MainWindow::OpenRecentFile(const QString& caption) {
+  {
+    platform::BusyCursor busy;
+    state_.currentPath = platform::EncodeFromDisplay(caption);
+    SplitCurrentPath(state_);
+    if (ReadSequenceFile(state_, state_.currentPath)) DeriveOutputNames(state_);
+    editor_->reloadFromState();
+  }
   editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
   if (!state_.currentPath.empty()) save_->setEnabled(true);
   FocusSequenceBox();

@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow {
   void SaveCommand();
   void SaveAsCommand(bool fromMenu);
   void QuitCommand();
+  // A recent-file entry: opens the file its caption names, as a confirmed Load does.
+  void OpenRecentFile(const QString& caption);
   void AboutCommand();
   void SetupCommand();
   void NewInstanceCommand();

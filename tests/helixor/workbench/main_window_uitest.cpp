@@ -305,6 +305,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(Slurp(Here("s.seq")), QByteArray("acgt\r\n"));
   }
 
+  void recentFileEntryOpensItsCaption() {
+    QVERIFY(QFile::copy(kSample, Here("recent.gb")));
+    auto w = Start("");
+    QAction* entry = w->MenuAction("Addmenu_0");
+    QVERIFY(!entry->isEnabled());  // nothing ever gives it a file
+    entry->setText(Here("recent.gb"));
+    entry->setEnabled(true);
+    entry->trigger();
+    QCOMPARE(w->windowTitle(), QString("recent.gb"));
+    QCOMPARE(w->state().seqFormat, helixor::SeqFormat::GenBank);
+    QVERIFY(w->state().editorText.size() > 1000);
+    QVERIFY(w->MenuAction("Save")->isEnabled());
+    QCOMPARE(QString::fromStdString(w->state().resPath), Here("recent.res"));
+  }
+
   void nameBoxChangeDisablesSave() {
     Spit(Here("s.seq"), "acgt\r\n");
     auto w = Start(Here("s.seq").toStdString());
