@@ -100,6 +100,19 @@ void BM_OurKeystroke(benchmark::State& st) {
   if (ed.state.undoText.size() + 1 != ed.state.editorText.size()) st.SkipWithError("undo copy missing");
 }
 
+// Undo/Repeat of a keystroke: the whole text swaps with the undo copy and passes the filter.
+void BM_OurUndo(benchmark::State& st) {
+  const size_t n = static_cast<size_t>(st.range(0));
+  OurEditor ed;
+  ed.Load(RandomSequence(n));
+  ed.area->text1()->setSelection(n / 2, 0);
+  Key(ed.area->text1(), Qt::Key_A, "a");
+  for (auto _ : st) {
+    ed.area->undo();
+    ed.area->text1()->viewport()->repaint();
+  }
+}
+
 void BM_PlainKeystroke(benchmark::State& st) {
   const size_t n = static_cast<size_t>(st.range(0));
   PlainEditor ed;
@@ -188,6 +201,8 @@ int main(int argc, char** argv) {
         ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
     benchmark::RegisterBenchmark((std::string("load/ours/") + names[i]).c_str(), BM_OurLoad)
         ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+    benchmark::RegisterBenchmark((std::string("undo/ours/") + names[i]).c_str(), BM_OurUndo)
+        ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
     benchmark::RegisterBenchmark((std::string("fileload/ours/") + names[i]).c_str(), BM_OurFileLoad)
         ->Arg(sizes[i])->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
     if (i == 0 || slow) {
@@ -221,6 +236,8 @@ int main(int argc, char** argv) {
     std::printf("%-5s %14s %14s %8s | %14s %14s %8s\n", n, ms(ko).c_str(), ms(kp).c_str(), ratio(kp, ko).c_str(),
                 ms(lo).c_str(), ms(lp).c_str(), ratio(lp, lo).c_str());
   }
+  std::printf("undo/repeat: 100k %s, 1M %s, 10M %s\n", ms(get("undo/ours/100k")).c_str(),
+              ms(get("undo/ours/1M")).c_str(), ms(get("undo/ours/10M")).c_str());
   std::printf("file read and shown: 100k %s, 1M %s, 10M %s\n", ms(get("fileload/ours/100k")).c_str(),
               ms(get("fileload/ours/1M")).c_str(), ms(get("fileload/ours/10M")).c_str());
   const double k10 = get("keystroke/ours/10M"), l10 = get("load/ours/10M");

@@ -195,7 +195,16 @@ bool BackspaceAllowed(const WorkbenchState& state, size_t caret) {
 void UndoCommand(WorkbenchState& state, const Beep& beep, FilterMemo* memo) {
   state.undoToggle = static_cast<int16_t>(1 - state.undoToggle);
   const size_t caret = state.selStart;
-  ApplyEditorFilter(state, state.undoText, beep, memo);
+  const AllowedTable& allowed = AllowedCharacters(state.editMode);
+  const bool clean = std::all_of(state.undoText.begin(), state.undoText.end(),
+                                 [&](char c) { return allowed[static_cast<unsigned char>(c)]; });
+  if (state.sequenceView != 0 && clean) {
+    // The filter would keep every character: the two texts just change places.
+    if (state.undoText != state.editorText) std::swap(state.undoText, state.editorText);
+    NoteClean(state, memo);
+  } else {
+    ApplyEditorFilter(state, state.undoText, beep, memo);
+  }
   state.selStart = std::min(caret, state.editorText.size());
   state.selLength = 0;
 }

@@ -432,7 +432,23 @@ void SequenceView::keyPressEvent(QKeyEvent* e) {
   e->ignore();
 }
 
+void SequenceView::publishSelection() const {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (selectionLength() == 0 || !cb->supportsSelection()) return;
+  cb->setText(QString::fromLatin1(text_->data() + selectionStart(), static_cast<qsizetype>(selectionLength())),
+              QClipboard::Selection);
+}
+
 void SequenceView::mousePressEvent(QMouseEvent* e) {
+  QClipboard* cb = QGuiApplication::clipboard();
+  if (e->button() == Qt::MiddleButton && cb->supportsSelection()) {
+    // The X11 habit: the middle button pastes the last selected text where it is clicked.
+    setFocus(Qt::MouseFocusReason);
+    const std::string bytes = platform::EncodeFromDisplay(cb->text(QClipboard::Selection));
+    moveCaret(offsetAt(e->position().toPoint()), false);
+    if (!bytes.empty()) offer(EditKind::Paste, caret_, 0, bytes);
+    return;
+  }
   if (e->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(e);
     return;
@@ -479,6 +495,7 @@ void SequenceView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) {
     dragging_ = false;
     dragScroll_.stop();
+    publishSelection();
   }
 }
 
@@ -494,6 +511,7 @@ void SequenceView::mouseDoubleClickEvent(QMouseEvent* e) {
   while (b < t.size() && IsWordByte(t[b]) == word) ++b;
   setSelection(a, b - a);
   dragging_ = false;
+  publishSelection();
 }
 
 void SequenceView::contextMenuEvent(QContextMenuEvent* e) {

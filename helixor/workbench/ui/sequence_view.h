@@ -98,6 +98,7 @@ class SequenceView : public QAbstractScrollArea {
   void offer(EditKind kind, size_t offset, size_t removed, std::string inserted);
   void insertTyped(const QString& text, EditKind kind);
   void copyToClipboard() const;
+  void publishSelection() const;
   bool isShortcutWeHandle(const QKeyEvent* e) const;
   void autoScroll();
 

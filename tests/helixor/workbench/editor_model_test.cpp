@@ -193,6 +193,15 @@ TEST(UndoRepeat, CutThenUndoTwice) {
   EXPECT_EQ(UndoCaption(f.state), "Repeat");
 }
 
+TEST(UndoRepeat, UndoTextPassesTheFilterOfTheCurrentMode) {
+  Fixture f("gg", EditMode::Letter);
+  f.state.undoText = "aa-c";  // kept from "all" mode
+  UndoCommand(f.state, f.beep, &f.memo);
+  EXPECT_EQ(f.state.editorText, "aac");
+  EXPECT_EQ(f.state.undoText, "gg");
+  EXPECT_EQ(f.beeps, 1);
+}
+
 TEST(UndoRepeat, UndoClampsCaretToShorterText) {
   Fixture f("acgtacgt");
   f.Select(8, 0);
