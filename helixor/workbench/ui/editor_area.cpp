@@ -111,7 +111,9 @@ EditorArea::EditorArea(WorkbenchState& state, QWidget* host) : QObject(host), st
   description_ = new QPlainTextEdit(host);
   description_->setObjectName(QStringLiteral("Text1Description"));
   description_->setFont(EditorFont(fontSize_));
-  description_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Like the sequence box: a vertical scroll bar only, long lines wrap.
+  description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   description_->setGeometry(text1_->geometry());
   description_->setVisible(state_.sequenceView == 0);
   text1_->setVisible(state_.sequenceView != 0);
