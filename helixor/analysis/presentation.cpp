@@ -163,10 +163,12 @@ class LineSource {
   explicit LineSource(std::FILE* file) : file_(file) {}
   bool Next(std::string& line) {
     for (;;) {
-      const size_t end = buffer_.find_first_of("\r\n", pos_);
+      // A long line arrives over several reads: scan only the bytes not looked at yet.
+      const size_t end = LineEnd(std::max(pos_, scanned_));
       if (end != std::string::npos && !(buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
         line.assign(buffer_, pos_, end - pos_);
         pos_ = end + ((buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n') ? 2 : 1);
+        scanned_ = pos_;
         return true;
       }
       if (eof_) {
@@ -175,6 +177,7 @@ class LineSource {
         pos_ = buffer_.size();
         return true;
       }
+      scanned_ = (end == std::string::npos ? buffer_.size() : end) - pos_;
       buffer_.erase(0, pos_);
       pos_ = 0;
       char chunk[65536];
@@ -186,8 +189,15 @@ class LineSource {
 
  private:
   std::FILE* file_;
+  size_t LineEnd(size_t from) const {
+    for (size_t i = from; i < buffer_.size(); ++i)
+      if (buffer_[i] == '\r' || buffer_[i] == '\n') return i;
+    return std::string::npos;
+  }
+
   std::string buffer_;
   size_t pos_ = 0;
+  size_t scanned_ = 0;  // bytes from the buffer's start already known to hold no line end
   bool eof_ = false;
 };
 
