@@ -58,6 +58,20 @@ void ResultGrid::SetCell(int row, int col, std::string text) {
   Notify(GridChange::CellsChanged, row, row);
 }
 
+void ResultGrid::SetColumnCells(int firstRow, int lastRow, int col, const std::string& text) {
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, Rows() - 1);
+  if (col < 0 || col >= kGridColumns || firstRow > lastRow) return;
+  int changedFirst = -1, changedLast = -1;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    if (rows_[r][col] == text) continue;
+    rows_[r][col] = text;
+    if (changedFirst < 0) changedFirst = r;
+    changedLast = r;
+  }
+  if (changedFirst >= 0) Notify(GridChange::CellsChanged, changedFirst, changedLast);
+}
+
 void ResultGrid::SetExcepted(int row, bool excepted) {
   if (row < 1) return;
   SetCell(row, kColSelect, excepted ? std::string(kExceptedMark) : std::string());
@@ -98,6 +112,62 @@ void ResultGrid::RemoveRow(int row) {
   shift(selection_.lastRow);
   ClampSelection();
   Notify(GridChange::AfterRemoveRows, row, row);
+}
+
+void ResultGrid::RemoveRowsWhere(const std::function<bool(int row)>& remove) {
+  std::vector<char> gone(rows_.size(), 0);
+  int runs = 0;
+  for (int r = 1; r < Rows(); ++r) {
+    gone[r] = remove(r) ? 1 : 0;
+    if (gone[r] && !gone[r - 1]) ++runs;
+  }
+  if (runs == 0) return;
+  constexpr int kRunsAnnouncedOneByOne = 16;
+  if (runs <= kRunsAnnouncedOneByOne) {
+    for (int r = Rows() - 1; r >= 1;) {
+      if (!gone[r]) {
+        --r;
+        continue;
+      }
+      int last = r;
+      while (r >= 1 && gone[r]) --r;
+      int first = r + 1;
+      Notify(GridChange::BeforeRemoveRows, first, last);
+      rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+      const int count = last - first + 1;
+      auto shift = [&](int& s) {
+        if (s > last)
+          s -= count;
+        else if (s >= first)
+          s = first;
+      };
+      shift(currentRow_);
+      shift(selection_.firstRow);
+      shift(selection_.lastRow);
+      ClampSelection();
+      Notify(GridChange::AfterRemoveRows, first, last);
+    }
+    return;
+  }
+  Notify(GridChange::BeforeReset);
+  // Each selection edge moves up by the rows removed above it.
+  std::vector<int> removedBefore(rows_.size() + 1, 0);
+  for (size_t r = 1; r < rows_.size(); ++r) removedBefore[r + 1] = removedBefore[r] + gone[r];
+  auto shift = [&](int& s) {
+    if (s >= 1 && s < Rows()) s -= removedBefore[s];
+  };
+  shift(currentRow_);
+  shift(selection_.firstRow);
+  shift(selection_.lastRow);
+  size_t out = 1;
+  for (size_t r = 1; r < rows_.size(); ++r) {
+    if (gone[r]) continue;
+    if (out != r) rows_[out] = std::move(rows_[r]);
+    ++out;
+  }
+  rows_.resize(out);
+  ClampSelection();
+  Notify(GridChange::AfterReset);
 }
 
 void ResultGrid::ResetGrid() {

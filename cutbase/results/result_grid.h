@@ -39,7 +39,7 @@ enum class GridChange {
   AfterInsertRows,
   BeforeRemoveRows,  // first, last: rows about to go
   AfterRemoveRows,
-  BeforeReset,
+  BeforeReset,  // also when many rows go at once: the view reloads everything
   AfterReset,
   CellsChanged,      // first, last rows; all columns
   SelectionChanged,
@@ -66,6 +66,9 @@ class ResultGrid {
   // Out-of-range cells read as empty and ignore writes.
   const std::string& Cell(int row, int col) const;
   void SetCell(int row, int col, std::string text);
+  // The same text into one column of rows first..last (kept inside the data rows), with one
+  // change notice.
+  void SetColumnCells(int firstRow, int lastRow, int col, const std::string& text);
   const GridRow& Row(int row) const;
 
   // Cells separated by TAB fill the columns from the left; fields beyond the seventh are
@@ -80,6 +83,10 @@ class ResultGrid {
 
   // Removes one data row; the header row and rows out of range are left alone.
   void RemoveRow(int row);
+  // Removes every data row for which `remove(row)` is true, in one pass, so that deleting
+  // thousands of rows stays fast. Few runs of rows are announced run by run, from the
+  // bottom up; many as one reset of the view (BeforeReset/AfterReset).
+  void RemoveRowsWhere(const std::function<bool(int row)>& remove);
 
   // Discards every data row: header row plus one blank row again, selection on row 1.
   void ResetGrid();

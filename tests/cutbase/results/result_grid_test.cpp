@@ -184,3 +184,39 @@ TEST(ResultGrid, BulkInsertKeepsOrder) {
 
 }  // namespace
 }  // namespace cutbase
+
+namespace cutbase {
+namespace {
+
+TEST(ResultGrid, RemoveRowsWhereFewRunsAreAnnouncedFromTheBottom) {
+  ResultGrid g;
+  for (const char* n : {"a", "b", "c", "d", "e"}) g.AddRow(n, g.Rows() - 1);
+  std::vector<std::string> log;
+  g.SetChangeListener([&](GridChange c, int first, int last) {
+    if (c == GridChange::BeforeRemoveRows) log.push_back(std::to_string(first) + "-" + std::to_string(last));
+  });
+  g.SetCurrentCell(5, 0);  // "e"
+  g.RemoveRowsWhere([&](int r) { return g.Cell(r, 0) == "b" || g.Cell(r, 0) == "c" || g.Cell(r, 0) == "d"; });
+  EXPECT_EQ(log, (std::vector<std::string>{"2-4"}));
+  EXPECT_EQ(Column(g, 0), (std::vector<std::string>{"a", "e", ""}));
+  EXPECT_EQ(g.Cell(g.CurrentRow(), 0), "e");
+}
+
+TEST(ResultGrid, SetColumnCellsStaysInsideTheDataRows) {
+  ResultGrid g;
+  g.AddRow("a");
+  int notices = 0;
+  g.SetChangeListener([&](GridChange c, int first, int last) {
+    if (c == GridChange::CellsChanged) EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 2));
+    ++notices;
+  });
+  g.SetColumnCells(0, 9, kColSelect, "excepted");
+  EXPECT_EQ(g.Cell(0, kColSelect), "Select");
+  EXPECT_EQ(g.Cell(1, kColSelect), "excepted");
+  EXPECT_EQ(g.Cell(2, kColSelect), "excepted");
+  g.SetColumnCells(1, 2, kColSelect, "excepted");  // nothing changes, nothing announced
+  EXPECT_EQ(notices, 1);
+}
+
+}  // namespace
+}  // namespace cutbase
