@@ -90,13 +90,8 @@ void ResultGrid::InsertRows(int index, std::vector<GridRow> rows) {
   Notify(GridChange::BeforeInsertRows, index, index + count - 1);
   rows_.insert(rows_.begin() + index, std::make_move_iterator(rows.begin()),
                std::make_move_iterator(rows.end()));
-  // The selection stays on the same rows, as it does when rows move under it.
-  auto shift = [&](int& r) {
-    if (r >= index) r += count;
-  };
-  shift(currentRow_);
-  shift(selection_.firstRow);
-  shift(selection_.lastRow);
+  // The selection keeps its row numbers, so a list built into a fresh grid starts with
+  // its first row current.
   Notify(GridChange::AfterInsertRows, index, index + count - 1);
 }
 

@@ -102,6 +102,8 @@ class ResultGrid {
   int SelEndRow() const { return selection_.lastRow; }
   int SelStartCol() const { return selection_.firstCol; }
   int SelEndCol() const { return selection_.lastCol; }
+  // Inserted rows leave the selection's row numbers alone; removed rows take it along with
+  // the rows that move up.
   void SetCurrentCell(int row, int col);  // also collapses the selection onto it
   // Any two corners; kept inside the data rows and the seven columns.
   void SetSelection(int row1, int col1, int row2, int col2);

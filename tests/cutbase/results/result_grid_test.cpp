@@ -138,11 +138,12 @@ TEST(ResultGrid, SelectionIsNormalisedAndFollowsRows) {
   EXPECT_EQ(g.SelStartRow(), 3);
   EXPECT_EQ(g.SelEndRow(), 3);
   EXPECT_EQ(g.SelStartCol(), 2);
-  g.AddRow("new", 1);  // the selection stays on the row it was on
-  EXPECT_EQ(g.CurrentRow(), 4);
-  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "2");
-  g.RemoveRow(1);
-  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "2");
+  g.AddRow("new", 1);  // insertion keeps the row numbers
+  EXPECT_EQ(g.CurrentRow(), 3);
+  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "1");
+  g.RemoveRow(1);  // removal above takes the selection along with its row
+  EXPECT_EQ(g.CurrentRow(), 2);
+  EXPECT_EQ(g.Cell(g.SelStartRow(), 0), "1");
 }
 
 TEST(ResultGrid, ListenerBracketsEveryChange) {
@@ -207,7 +208,9 @@ TEST(ResultGrid, SetColumnCellsStaysInsideTheDataRows) {
   g.AddRow("a");
   int notices = 0;
   g.SetChangeListener([&](GridChange c, int first, int last) {
-    if (c == GridChange::CellsChanged) EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 2));
+    if (c == GridChange::CellsChanged) {
+      EXPECT_EQ(std::make_pair(first, last), std::make_pair(1, 2));
+    }
     ++notices;
   });
   g.SetColumnCells(0, 9, kColSelect, "excepted");

@@ -1,0 +1,44 @@
+#include "cutbase/results/ui/about_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "cutbase/results/cutbase_version.h"
+#include "cutbase/results/ui/cutbase_icons.h"
+#include "platform/ui/twips.h"
+
+namespace cutbase {
+
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+  setObjectName("AboutBox");
+  setWindowTitle("About Cutbase");
+  setWindowIcon(WindowIcon());
+  auto* picture = new QLabel(this);
+  picture->setObjectName("Picture1");
+  picture->setPixmap(AboutPicture().scaled(64, 64));
+  auto* version = new QLabel(QString("Cutbase ver ") + kCutbaseVersion, this);
+  version->setObjectName("Label1");
+  QFont f("Times New Roman");
+  f.setPointSizeF(12);
+  version->setFont(f);
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("cmdOK");
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);  // accept() hides the dialog
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(picture);
+  top->addSpacing(platform::Twips(240));
+  top->addWidget(version, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(buttons);
+  setFixedSize(platform::Twips(4500), platform::Twips(2200));
+}
+
+}  // namespace cutbase
