@@ -46,9 +46,13 @@ ShutdownResult WriteShutdownFiles(const std::string& dir, const WorkbenchState& 
   ShutdownResult result;
   // Bare names, matched ignoring letter case, so an existing "helixor.dat" is the one kept.
   std::string backup = platform::ResolveIgnoringCase(dir, kBackupFileName);
-  result.backupWritten = bool(platform::WriteFileAtomically(backup, state.undoText + "\r\n"));
+  platform::WriteResult written = platform::WriteFileAtomically(backup, state.undoText + "\r\n");
+  result.backupWritten = bool(written);
+  if (!written) result.message += written.message + "\n";
   std::string settingsPath = platform::ResolveIgnoringCase(dir, kSettingsFileName);
-  result.settingsWritten = WriteSettings(settingsPath, settings);
+  std::string why;
+  result.settingsWritten = WriteSettings(settingsPath, settings, &why);
+  if (!result.settingsWritten) result.message += (why.empty() ? settingsPath + " could not be written" : why) + "\n";
   return result;
 }
 

@@ -33,6 +33,7 @@ void CollectHeldSettings(Settings& settings, const WorkbenchState& state, const 
 struct ShutdownResult {
   bool backupWritten = false;
   bool settingsWritten = false;
+  std::string message;  // why a write failed, one line per file; empty when both were written
 };
 
 // Shutdown steps 2 and 3: "helixor.nuc" gets undoText and one CR LF, then "Helixor.dat"

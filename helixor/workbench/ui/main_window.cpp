@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -480,7 +481,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     voice_->CloseAll();
     Settings held = settings_;
     CollectHeldSettings(held, state_, platform::EncodeFromDisplay(editor_->text4()->text()));
-    WriteShutdownFiles("", state_, held);
+    // Not retried and not shown, as the program is ending; a terminal still hears why.
+    ShutdownResult r = WriteShutdownFiles("", state_, held);
+    if (!r.message.empty()) std::fprintf(stderr, "helixor: %s", r.message.c_str());
   }
   event->accept();
   // All windows of the program close with the main window.

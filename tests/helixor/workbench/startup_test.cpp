@@ -109,6 +109,7 @@ TEST(Shutdown, WritesBackupAndSettings) {
   ShutdownResult r = WriteShutdownFiles(dir.str(), st, s);
   EXPECT_TRUE(r.backupWritten);
   EXPECT_TRUE(r.settingsWritten);
+  EXPECT_EQ(r.message, "");
   EXPECT_EQ(Slurp(dir.path / "helixor.nuc"), "acgt\r\n");
   std::string dat = Slurp(dir.path / "Helixor.dat");
   EXPECT_EQ(dat.rfind("last seq=/d/x.gb\r\nautoload= 1 \r\n", 0), 0u) << dat;
@@ -135,6 +136,7 @@ TEST(Shutdown, BackupFailureStillWritesSettings) {
   ShutdownResult r = WriteShutdownFiles(dir.str(), st, Settings{});
   EXPECT_FALSE(r.backupWritten);
   EXPECT_TRUE(r.settingsWritten);
+  EXPECT_NE(r.message.find("helixor.nuc"), std::string::npos) << r.message;
   EXPECT_TRUE(fs::is_directory(dir.path / "helixor.nuc"));
 }
 
