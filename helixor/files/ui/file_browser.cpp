@@ -198,6 +198,16 @@ void FileList::keyPressEvent(QKeyEvent* e) {
     if (!name.isEmpty()) emit fileChosen(name);
     return;
   }
+  // With nothing chosen yet, the first arrow key chooses the item under the focus frame
+  // instead of moving past it (a one-file list would otherwise never get a choice).
+  static const int kMoves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+  if (selectedItems().isEmpty() && count() > 0 && std::find(std::begin(kMoves), std::end(kMoves), e->key()) != std::end(kMoves)) {
+    QListWidgetItem* item = currentItem() ? currentItem() : this->item(0);
+    setCurrentItem(item);
+    item->setSelected(true);
+    e->accept();
+    return;
+  }
   QListWidget::keyPressEvent(e);
 }
 

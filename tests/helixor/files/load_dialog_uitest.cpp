@@ -60,6 +60,7 @@ class LoadDialogTest : public QObject {
   void filterChoicesAndPatterns();
   void clickDoubleClickAndEnter();
   void okWithoutSelectionOrWithStarDoesNothing();
+  void keyboardOnlyChoice();
   void failingReadKeepsCurrentSequence();
   void cancelChangesNothing();
   void arrowWhileOpenUnderTheCommandsHourglass();
@@ -165,6 +166,25 @@ void LoadDialogTest::okWithoutSelectionOrWithStarDoesNothing() {
   QVERIFY(f.dialog->isVisible());
   QCOMPARE(f.state.editorText, std::string("ttttt"));
   QVERIFY(f.state.currentPath.empty());
+}
+
+void LoadDialogTest::keyboardOnlyChoice() {
+  // A pattern typed in the name box, Tab to the list, an arrow key, Enter.
+  Fixture f;
+  f.tmp.Put("only.gb", "acgt\r\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  f.name()->setFocus();
+  f.name()->selectAll();
+  QTest::keyClicks(f.name(), "*.gb");
+  QTest::keyClick(f.name(), Qt::Key_Tab);
+  QVERIFY(f.files()->hasFocus());
+  QCOMPARE(Names(f.files()), QStringList({"only.gb"}));
+  QTest::keyClick(f.files(), Qt::Key_Down);
+  QCOMPARE(f.name()->text(), QString("only.gb"));
+  QTest::keyClick(f.files(), Qt::Key_Return);
+  QVERIFY(!f.dialog->isVisible());
+  QCOMPARE(f.state.editorText, std::string("acgt"));
 }
 
 void LoadDialogTest::failingReadKeepsCurrentSequence() {
