@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <functional>
-#include <limits>
 
 #include "helixor/core/sequence_tables.h"
 #include "platform/atomic_file.h"
@@ -21,13 +21,9 @@ constexpr std::array<int8_t, 256> kDigit = [] {
   return t;
 }();
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr size_t kBlock = 256;  // words of 64 starts worked on at a time
 
-bool AllBases(std::string_view s) {
-  for (char c : s)
-    if (kDigit[static_cast<unsigned char>(c)] < 0) return false;
-  return true;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Calls line(text) for each line; CR LF, LF and a lone CR all end a line, and a final line
 // end does not start another line.
@@ -43,12 +39,6 @@ void ForEachLine(std::string_view bytes, Line&& line) {
     if (!line(bytes.substr(start, end - start))) return;
     start = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
   }
-}
-
-void AppendNumber(std::string& out, int64_t value) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  out.append(buf, r.ptr);
 }
 
 }  // namespace
@@ -68,130 +58,157 @@ std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line) {
 
 SiteText::SiteText(std::string_view text) : text_(text) {
   for (char& c : text_) c = Upper(c);
-  const size_t n = text_.size();
-  // A short text, or one with many letters other than bases (a protein, long runs of N),
-  // is cheaper to scan per site than to index.
-  if (n < 1024 || n >= std::numeric_limits<uint32_t>::max()) return;
-  constexpr uint32_t kMask = (1u << (2 * kWord)) - 1;
+  // Room past the end for whole blocks and for the shifted reads of the last elements.
+  words_ = (text_.size() + 63) / 64 + kBlock + 3;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
-
-  // Calls word(start, code) for each start whose word is all bases, in increasing order.
-  auto forEachWord = [&](auto&& word) {
-    uint32_t code = 0;
-    size_t run = 0;
-    for (size_t j = 0; j < n; ++j) {
-      const int d = kDigit[bytes[j]];
-      if (d < 0) {
-        run = 0;
-        code = 0;
-        continue;
-      }
-      code = ((code << 2) | static_cast<uint32_t>(d)) & kMask;
-      if (++run >= static_cast<size_t>(kWord)) word(j + 1 - kWord, code);
+  const size_t n = text_.size();
+  for (size_t d = 0; d < 4; ++d) byteBits_[static_cast<unsigned char>(BaseOrder[d])].assign(words_, 0);
+  uint64_t* a = byteBits_['A'].data();
+  uint64_t* c = byteBits_['C'].data();
+  uint64_t* g = byteBits_['G'].data();
+  uint64_t* t = byteBits_['T'].data();
+  for (size_t w = 0; w * 64 < n; ++w) {
+    const size_t from = w * 64, to = std::min(n, from + 64);
+    uint64_t wa = 0, wc = 0, wg = 0, wt = 0;
+    for (size_t j = from; j < to; ++j) {
+      const uint64_t bit = uint64_t{1} << (j - from);
+      wa |= bytes[j] == 'A' ? bit : 0;
+      wc |= bytes[j] == 'C' ? bit : 0;
+      wg |= bytes[j] == 'G' ? bit : 0;
+      wt |= bytes[j] == 'T' ? bit : 0;
     }
-  };
-
-  std::vector<uint32_t> counts(size_t{1} << (2 * kWord), 0);
-  size_t regular = 0;
-  forEachWord([&](size_t, uint32_t code) {
-    ++counts[code];
-    ++regular;
-  });
-  if (n - regular > n / 8) return;
-
-  bucketStart_.assign(counts.size() + 1, 0);
-  for (size_t c = 0; c < counts.size(); ++c) bucketStart_[c + 1] = bucketStart_[c] + counts[c];
-  positions_.resize(regular);
-  irregular_.reserve(n - regular);
-  std::vector<uint32_t> fill(bucketStart_.begin(), bucketStart_.end() - 1);
-  size_t next = 0;
-  forEachWord([&](size_t start, uint32_t code) {
-    while (next < start) irregular_.push_back(static_cast<uint32_t>(next++));
-    positions_[fill[code]++] = static_cast<uint32_t>(start);
-    next = start + 1;
-  });
-  while (next < n) irregular_.push_back(static_cast<uint32_t>(next++));
-  indexed_ = true;
+    a[w] = wa;
+    c[w] = wc;
+    g[w] = wg;
+    t[w] = wt;
+  }
 }
 
-// The stretch of base-only elements, at most one word long, whose words hold the fewest
-// text positions; worth using only when it cuts the candidates well below a scan.
-bool SiteText::ChooseAnchor(const SitePattern& pattern, Anchor& anchor) const {
-  if (!indexed_) return false;
-  const size_t m = pattern.size();
-  double best = 1.0 / 16;
-  bool found = false;
-  for (size_t o = 0; o < m; ++o) {
-    double share = 1.0;
-    size_t combos = 1;
-    for (size_t w = 1; w <= static_cast<size_t>(kWord) && o + w <= m; ++w) {
-      const size_t e = o + w - 1;
-      if (!pattern.IsBaseOnly(e)) break;
-      const int bases = std::popcount(pattern.BaseMask(e));
-      share *= bases / 4.0;
-      combos *= static_cast<size_t>(bases);
-      if (combos > 1024) break;
-      if (share < best || (!found && share <= best)) {
-        best = share;
-        anchor = {o, w};
-        found = true;
-      }
+const uint64_t* SiteText::ByteBits(unsigned char c) const {
+  std::vector<uint64_t>& bits = byteBits_[c];
+  if (bits.empty()) {
+    bits.assign(words_, 0);
+    for (size_t j = 0; j < text_.size(); ++j)
+      if (static_cast<unsigned char>(text_[j]) == c) bits[j / 64] |= uint64_t{1} << (j % 64);
+  }
+  return bits.data();
+}
+
+const uint64_t* SiteText::BaseBits(uint8_t mask) const {
+  if (std::popcount(mask) == 1) return ByteBits(static_cast<unsigned char>(BaseOrder[std::countr_zero(mask)]));
+  std::vector<uint64_t>& bits = baseBits_[mask];
+  if (bits.empty()) {
+    bits.assign(words_, 0);
+    for (size_t d = 0; d < 4; ++d) {
+      if (!(mask & (1u << d))) continue;
+      const uint64_t* one = ByteBits(static_cast<unsigned char>(BaseOrder[d]));
+      for (size_t w = 0; w < words_; ++w) bits[w] |= one[w];
     }
   }
-  return found;
+  return bits.data();
 }
 
-template <typename Visit>
-void SiteText::VisitMatches(const SitePattern& pattern, const Anchor& anchor, Visit&& visit) const {
-  const size_t n = text_.size(), m = pattern.size();
-  auto test = [&](size_t q) {
-    if (q < anchor.offset) return true;
-    const size_t p = q - anchor.offset;
-    if (p + m > n || !pattern.MatchesAt(text_, p)) return true;
-    return visit(p);
-  };
-  // Each combination of the anchor's bases names one run of consecutive words.
-  std::vector<int> digits[kWord];
-  for (size_t i = 0; i < anchor.length; ++i)
-    for (int d = 0; d < 4; ++d)
-      if (pattern.BaseMask(anchor.offset + i) & (1 << d)) digits[i].push_back(d);
-  std::vector<size_t> pick(anchor.length, 0);
-  const int shift = 2 * (kWord - static_cast<int>(anchor.length));
-  for (;;) {
-    uint32_t prefix = 0;
-    for (size_t i = 0; i < anchor.length; ++i) prefix = (prefix << 2) | static_cast<uint32_t>(digits[i][pick[i]]);
-    const uint32_t lo = bucketStart_[prefix << shift], hi = bucketStart_[(prefix + 1) << shift];
-    for (uint32_t k = lo; k < hi; ++k)
-      if (!test(positions_[k])) return;
-    size_t i = anchor.length;
-    while (i > 0 && ++pick[i - 1] == digits[i - 1].size()) pick[--i] = 0;
-    if (i == 0) break;
+const uint64_t* SiteText::PairBits(int d1, int d2) const {
+  std::vector<uint64_t>& bits = pairBits_[static_cast<size_t>(d1 * 4 + d2)];
+  if (bits.empty()) {
+    bits.assign(words_, 0);
+    const uint64_t* first = ByteBits(static_cast<unsigned char>(BaseOrder[static_cast<size_t>(d1)]));
+    const uint64_t* second = ByteBits(static_cast<unsigned char>(BaseOrder[static_cast<size_t>(d2)]));
+    for (size_t w = 0; w + 1 < words_; ++w) bits[w] = first[w] & ((second[w] >> 1) | (second[w + 1] << 63));
   }
-  for (uint32_t q : irregular_)
-    if (!test(q)) return;
+  return bits.data();
 }
+
+std::vector<SiteText::Element> SiteText::Paired(std::vector<Element> elements) const {
+  std::vector<Element> out;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const Element& e = elements[i];
+    if (e.digit >= 0 && i + 1 < elements.size() && elements[i + 1].digit >= 0 &&
+        elements[i + 1].offset == e.offset + 1) {
+      out.push_back({e.offset, PairBits(e.digit, elements[i + 1].digit)});
+      ++i;
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+std::vector<SiteText::Element> SiteText::PatternElements(const SitePattern& pattern) const {
+  std::vector<Element> out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const uint8_t mask = pattern.BaseMask(i);
+    if (pattern.IsBaseOnly(i)) out.push_back({i, BaseBits(mask), std::popcount(mask) == 1 ? std::countr_zero(mask) : -1});
+    else if (mask == 0) out.push_back({i, ByteBits(static_cast<unsigned char>(pattern.Site()[i]))});
+    // Otherwise "?": any character, no condition.
+  }
+  return Paired(std::move(out));
+}
+
+std::vector<SiteText::Element> SiteText::PlainElements(std::string_view site) const {
+  std::vector<Element> out;
+  for (size_t i = 0; i < site.size(); ++i)
+    out.push_back({i, ByteBits(static_cast<unsigned char>(site[i])), kDigit[static_cast<unsigned char>(site[i])]});
+  return Paired(std::move(out));
+}
+
+namespace {
+
+// Whole blocks of a constant length, so that the compiler turns these into vector code.
+void AndBlock(uint64_t* __restrict acc, const uint64_t* __restrict bits) {
+  for (size_t k = 0; k < kBlock; ++k) acc[k] &= bits[k];
+}
+
+void AndShiftedBlock(uint64_t* __restrict acc, const uint64_t* __restrict bits, unsigned shift) {
+  for (size_t k = 0; k < kBlock; ++k) acc[k] &= (bits[k] >> shift) | (bits[k + 1] << (64 - shift));
+}
+
+}  // namespace
+
+template <typename Hits>
+void SiteText::Match(const std::vector<Element>& elements, size_t length, Hits&& hits) const {
+  const size_t n = text_.size();
+  if (length == 0 || length > n) return;
+  const size_t last = n - length;  // the last start a match can have
+  const size_t starts = last / 64 + 1;
+  uint64_t acc[kBlock];
+  for (size_t w0 = 0; w0 < starts; w0 += kBlock) {
+    const size_t count = std::min(kBlock, starts - w0);
+    std::fill(acc, acc + kBlock, ~uint64_t{0});
+    for (const Element& e : elements) {
+      const uint64_t* bits = e.bits + w0 + e.offset / 64;
+      const unsigned shift = e.offset % 64;
+      if (shift == 0) AndBlock(acc, bits);
+      else AndShiftedBlock(acc, bits, shift);
+    }
+    if (w0 + count == starts && last % 64 != 63) acc[count - 1] &= (uint64_t{1} << (last % 64 + 1)) - 1;
+    for (size_t k = 0; k < count; ++k)
+      if (acc[k] && !hits((w0 + k) * 64, acc[k])) return;
+  }
+}
+
+namespace {
+
+void Collect(std::vector<size_t>& starts, size_t first, uint64_t word) {
+  while (word) {
+    starts.push_back(first + static_cast<size_t>(std::countr_zero(word)));
+    word &= word - 1;
+  }
+}
+
+}  // namespace
 
 void SiteText::FindAll(const SitePattern& pattern, std::vector<size_t>& starts) const {
   starts.clear();
-  if (pattern.size() == 0) return;
-  Anchor anchor;
-  if (!ChooseAnchor(pattern, anchor)) {
-    pattern.FindAll(text_, starts);
-    return;
-  }
-  VisitMatches(pattern, anchor, [&](size_t p) {
-    starts.push_back(p);
+  Match(PatternElements(pattern), pattern.size(), [&](size_t first, uint64_t word) {
+    Collect(starts, first, word);
     return true;
   });
-  if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
 }
 
 bool SiteText::Occurs(const SitePattern& pattern) const {
-  if (pattern.size() == 0) return false;
-  Anchor anchor;
-  if (!ChooseAnchor(pattern, anchor)) return pattern.OccursIn(text_);
   bool found = false;
-  VisitMatches(pattern, anchor, [&](size_t) {
+  Match(PatternElements(pattern), pattern.size(), [&](size_t, uint64_t) {
     found = true;
     return false;
   });
@@ -200,20 +217,10 @@ bool SiteText::Occurs(const SitePattern& pattern) const {
 
 void SiteText::FindPlain(std::string_view site, std::vector<size_t>& starts) const {
   starts.clear();
-  if (site.empty() || site.size() > text_.size()) return;
-  if (AllBases(site)) {
-    // Made of A, C, G and T only, the site as a pattern is the same plain text.
-    FindAll(SitePattern(site), starts);
-    return;
-  }
-  const std::boyer_moore_horspool_searcher searcher(site.begin(), site.end());
-  auto from = text_.begin();
-  for (;;) {
-    auto hit = std::search(from, text_.end(), searcher);
-    if (hit == text_.end()) break;
-    starts.push_back(static_cast<size_t>(hit - text_.begin()));
-    from = hit + 1;
-  }
+  Match(PlainElements(site), site.size(), [&](size_t first, uint64_t word) {
+    Collect(starts, first, word);
+    return true;
+  });
 }
 
 EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid) {
@@ -244,23 +251,61 @@ EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool
   return r;
 }
 
+namespace {
+
+// Result lines of genome scans hold millions of positions: they are formatted into a
+// stack buffer and appended a few kilobytes at a time.
+class LineWriter {
+ public:
+  explicit LineWriter(std::string& out) : out_(out) {}
+  ~LineWriter() { out_.append(buf_, used_); }
+  void Text(std::string_view s) {
+    if (s.size() > sizeof buf_ - used_) {
+      Drain();
+      if (s.size() > sizeof buf_) {
+        out_.append(s);
+        return;
+      }
+    }
+    std::memcpy(buf_ + used_, s.data(), s.size());
+    used_ += s.size();
+  }
+  // TAB, blank, the number and an optional mark.
+  void Position(int64_t value, bool dot) {
+    if (sizeof buf_ - used_ < 32) Drain();
+    buf_[used_++] = '\t';
+    buf_[used_++] = ' ';
+    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+    if (dot) buf_[used_++] = '.';
+  }
+  void Number(int64_t value) {
+    if (sizeof buf_ - used_ < 24) Drain();
+    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+  }
+
+ private:
+  void Drain() {
+    out_.append(buf_, used_);
+    used_ = 0;
+  }
+  std::string& out_;
+  char buf_[8192];
+  size_t used_ = 0;
+};
+
+}  // namespace
+
 void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSites& sites) {
-  out += enzyme.name;
-  out += '\t';
-  out += enzyme.site;
-  out += "\t[";
-  AppendNumber(out, sites.count);
-  out += ']';
-  for (size_t p : sites.forward) {
-    out += "\t ";
-    AppendNumber(out, static_cast<int64_t>(p) + 1);
-  }
-  for (size_t p : sites.reverse) {
-    out += "\t ";
-    AppendNumber(out, static_cast<int64_t>(p) + 1);
-    if (sites.plain) out += '.';
-  }
-  out += "\r\n";
+  LineWriter w(out);
+  w.Text(enzyme.name);
+  w.Text("\t");
+  w.Text(enzyme.site);
+  w.Text("\t[");
+  w.Number(sites.count);
+  w.Text("]");
+  for (size_t p : sites.forward) w.Position(static_cast<int64_t>(p) + 1, false);
+  for (size_t p : sites.reverse) w.Position(static_cast<int64_t>(p) + 1, sites.plain);
+  w.Text("\r\n");
 }
 
 SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,

@@ -29,8 +29,10 @@ struct EnzymeLine {
 // Splits one line of the enzyme list; nothing when it holds fewer than two TABs.
 std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line);
 
-// The sequence upper-cased and indexed once by its 6-letter words, so that each of
-// hundreds of sites costs about as much as its hits rather than a pass over a genome.
+// The sequence upper-cased, with one bitmap per letter built once. A site is matched by
+// AND-ing the letter bitmaps of its elements, each shifted by the element's offset, 64
+// positions a word: one sequential pass of a few word operations per element, whatever
+// the site, with the hits coming out in increasing order.
 class SiteText {
  public:
   explicit SiteText(std::string_view text);
@@ -44,20 +46,30 @@ class SiteText {
   void FindPlain(std::string_view site, std::vector<size_t>& starts) const;
 
  private:
-  static constexpr int kWord = 6;
-  struct Anchor {
-    size_t offset = 0, length = 0;
+  struct Element {
+    size_t offset = 0;
+    const uint64_t* bits = nullptr;  // positions whose letter the element accepts
+    int digit = -1;                  // the base, when the element is exactly one base
   };
-  bool ChooseAnchor(const SitePattern& pattern, Anchor& anchor) const;
-  // Calls visit(start) for each candidate start that matches, until it returns false.
-  template <typename Visit>
-  void VisitMatches(const SitePattern& pattern, const Anchor& anchor, Visit&& visit) const;
+  const uint64_t* ByteBits(unsigned char c) const;
+  const uint64_t* BaseBits(uint8_t mask) const;
+  // Positions holding base d1 followed by base d2.
+  const uint64_t* PairBits(int d1, int d2) const;
+  // Neighbouring single-base elements taken two at a time: half the work per site.
+  std::vector<Element> Paired(std::vector<Element> elements) const;
+  std::vector<Element> PatternElements(const SitePattern& pattern) const;
+  std::vector<Element> PlainElements(std::string_view site) const;
+  // Calls hits(firstStart, word) for each word of 64 starts that holds a match, in order,
+  // until it returns false.
+  template <typename Hits>
+  void Match(const std::vector<Element>& elements, size_t length, Hits&& hits) const;
 
   std::string text_;
-  bool indexed_ = false;
-  std::vector<uint32_t> bucketStart_;  // 4^kWord + 1 offsets into positions_
-  std::vector<uint32_t> positions_;    // word starts by word, increasing within a word
-  std::vector<uint32_t> irregular_;    // starts whose word runs past the end or off the bases
+  size_t words_ = 0;  // words per bitmap, with room for the shifted reads past the end
+  // Built on first use (the bases in the constructor); the text never changes.
+  mutable std::vector<std::vector<uint64_t>> byteBits_ = std::vector<std::vector<uint64_t>>(256);
+  mutable std::vector<std::vector<uint64_t>> baseBits_ = std::vector<std::vector<uint64_t>>(16);
+  mutable std::vector<std::vector<uint64_t>> pairBits_ = std::vector<std::vector<uint64_t>>(16);
 };
 
 struct EnzymeSites {

@@ -103,9 +103,9 @@ std::vector<size_t> NaiveFind(const std::string& text, const std::string& site) 
   return out;
 }
 
-// The word index gives exactly the hits of a scan, for texts it indexes and texts it
-// declines (too many letters other than bases), for every kind of site.
-TEST(SiteText, IndexAgreesWithScan) {
+// The letter bitmaps give exactly the hits of a scan, for every kind of site, across word
+// and block edges and at the text's end.
+TEST(SiteText, BitmapsAgreeWithScan) {
   std::mt19937 rng(11);
   auto randomText = [&](size_t n, const std::string& alphabet) {
     std::string t;
@@ -116,10 +116,11 @@ TEST(SiteText, IndexAgreesWithScan) {
   genome.replace(20000, 300, std::string(300, 'N'));
   genome.replace(30000, 5, "GA-TC");
   const std::string texts[] = {genome, randomText(5000, "ACGTN-"), randomText(3000, "ACGT"),
-                               randomText(500, "ACGT")};
+                               randomText(500, "ACGT"), randomText(64, "AC"), randomText(65, "AC"),
+                               randomText(16385, "ACGTB")};
   const std::string sites[] = {"GAATTC", "GATC",  "CCWGG",  "GCNNNNNNNGC", "GRCGYC", "A",
                                "ACGTACGT", "NNNN", "GANTC", "GABTC", "TGCA-", "GGNCC",
-                               "DHDHDHDH", "CCTNAGC", "ACGTTGCAACGTTGCAACG"};
+                               "DHDHDHDH", "CCTNAGC", "ACGTTGCAACGTTGCAACG", "AC", "CAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC"};
   for (const std::string& text : texts) {
     SiteText indexed(text);
     std::string upper(indexed.Text());

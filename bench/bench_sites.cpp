@@ -1,0 +1,234 @@
+// The restriction-site search and the presentation file on genome-sized input.
+//
+//   bench_sites --make-inputs DIR REBASE_TSV
+//       writes the inputs that scripts/bench_sites.sh gives to helixor-cli and to the peers:
+//       genome5m/genome1m (.nuc bare, .fa FASTA), enzymes.dat (the TAB list helixor reads),
+//       enzymes.fa (seqkit patterns) and enzymes.enz (the peer's enzyme data file).
+//   bench_sites [benchmark flags]
+//       in-process figures: the search against writing the same ".res" bytes, against one
+//       scan of the text per site, and the presentation file of 1 Mbp.
+//
+// The enzymes are every entry of the REBASE table with a supplier; the table is read from
+// $HX_REBASE_TSV (default /work/shared/data/rebase_enzymes.tsv).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "helixor/analysis/presentation.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "helixor/core/sequence_tables.h"
+#include "helixor/core/site_pattern.h"
+#include "platform/atomic_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Enzyme {
+  std::string name, site, fst5, fst3, scd5, scd3;
+};
+
+std::string Sequence(size_t n, uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::string s(n, 'A');
+  for (size_t i = 0; i < n; i += 32) {
+    uint64_t bits = rng();
+    for (size_t k = i; k < n && k < i + 32; ++k, bits >>= 2) s[k] = "ACGT"[bits & 3];
+  }
+  return s;
+}
+
+std::vector<Enzyme> ReadRebase(const std::string& path) {
+  std::vector<Enzyme> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    std::string field;
+    while (std::getline(ss, field, '\t')) f.push_back(field);
+    if (f.size() < 10 || f[9].empty()) continue;  // no supplier
+    out.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+  }
+  return out;
+}
+
+bool Palindromic(const std::string& site) {
+  std::string rc = site;
+  helixor::ReverseComplement(rc);
+  return rc == site;
+}
+
+// The list as the list maker writes it: a cut field with a comma for a site that differs
+// from its reverse complement, which is what makes the search take both strands.
+std::string EnzymeList(const std::vector<Enzyme>& enzymes) {
+  std::string out;
+  for (const Enzyme& e : enzymes) {
+    const std::string cut = std::to_string(std::atoi(e.fst5.c_str()) + 1);
+    out += e.name + "\t" + e.site + "\t" + (Palindromic(e.site) ? cut : cut + "," + cut) + "\t\tREBASE\t1.\t\t\r\n";
+  }
+  return out;
+}
+
+std::string RebasePath() {
+  const char* env = std::getenv("HX_REBASE_TSV");
+  return env ? env : "/work/shared/data/rebase_enzymes.tsv";
+}
+
+int MakeInputs(const std::string& dir, const std::string& tsv) {
+  const std::vector<Enzyme> enzymes = ReadRebase(tsv);
+  if (enzymes.empty()) {
+    std::fprintf(stderr, "no enzymes with a supplier in %s\n", tsv.c_str());
+    return 1;
+  }
+  fs::create_directories(dir);
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    platform::WriteResult r = platform::WriteFileAtomically(dir + "/" + name, bytes);
+    if (!r) std::fprintf(stderr, "%s\n", r.message.c_str());
+    return r.ok;
+  };
+  for (auto [name, size] : {std::pair<const char*, size_t>{"genome5m", 5000000}, {"genome1m", 1000000}}) {
+    const std::string seq = Sequence(size, 20261220);
+    std::string fasta = ">" + std::string(name) + "\n";
+    for (size_t i = 0; i < seq.size(); i += 60) fasta += seq.substr(i, 60) + "\n";
+    if (!write(std::string(name) + ".nuc", seq + "\r\n") || !write(std::string(name) + ".fa", fasta)) return 1;
+  }
+  std::string patterns, enz = "# enzymes with a supplier, from REBASE\n";
+  for (const Enzyme& e : enzymes) {
+    patterns += ">" + e.name + "\n" + e.site + "\n";
+    const int size = static_cast<int>(e.site.size());
+    const bool two = e.scd5 != "None";
+    const int c1 = std::atoi(e.fst5.c_str()), c2 = size + std::atoi(e.fst3.c_str());
+    const int c3 = two ? std::atoi(e.scd5.c_str()) : 0, c4 = two ? size + std::atoi(e.scd3.c_str()) : 0;
+    enz += e.name + "\t" + e.site + "\t" + std::to_string(size) + "\t" + (two ? "4" : "2") + "\t" +
+           (c1 == c2 ? "1" : "0") + "\t" + std::to_string(c1) + "\t" + std::to_string(c2) + "\t" +
+           std::to_string(c3) + "\t" + std::to_string(c4) + "\n";
+  }
+  if (!write("enzymes.dat", EnzymeList(enzymes)) || !write("enzymes.fa", patterns) || !write("enzymes.enz", enz))
+    return 1;
+  std::printf("%zu enzymes with a supplier\n", enzymes.size());
+  return 0;
+}
+
+struct Fixture {
+  std::string text, list;
+  bool ok = false;
+  Fixture(size_t n) {
+    const std::vector<Enzyme> enzymes = ReadRebase(RebasePath());
+    ok = !enzymes.empty();
+    text = Sequence(n, 20261220);
+    list = EnzymeList(enzymes);
+  }
+};
+
+const Fixture& Genome5m() {
+  static const Fixture f(5000000);
+  return f;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The whole search (index, every site, result lines) beside the time to write its bytes.
+void BM_SearchAgainstWritingTheResult(benchmark::State& state) {
+  const Fixture& f = Genome5m();
+  if (!f.ok) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
+  const std::string path = (fs::temp_directory_path() / "bench_sites.res").string();
+  double search = 0, write = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    helixor::SiteSearchRun run = helixor::SearchSitesInText(f.text, f.list, false);
+    auto t1 = std::chrono::steady_clock::now();
+    if (!platform::WriteFileAtomically(path, run.output)) return state.SkipWithError("cannot write the result");
+    auto t2 = std::chrono::steady_clock::now();
+    search += Seconds(t1 - t0);
+    write += Seconds(t2 - t1);
+    bytes = run.output.size();
+    state.SetIterationTime(Seconds(t1 - t0));
+  }
+  fs::remove(path);
+  state.counters["search_s"] = search / state.iterations();
+  state.counters["write_s"] = write / state.iterations();
+  state.counters["search_per_write"] = search / write;
+  state.counters["res_MB"] = bytes / 1e6;
+}
+BENCHMARK(BM_SearchAgainstWritingTheResult)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The baseline of one pass over the whole text per site and strand, as a scan would do.
+void BM_OneScanPerSite(benchmark::State& state) {
+  const Fixture& f = Genome5m();
+  if (!f.ok) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
+  std::vector<std::pair<helixor::SitePattern, bool>> sites;
+  std::istringstream in(f.list);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto e = helixor::ParseEnzymeLine(line);
+    if (e) sites.emplace_back(helixor::SitePattern(e->site), e->bothStrands);
+  }
+  size_t hits = 0;
+  for (auto _ : state) {
+    std::vector<size_t> starts;
+    for (const auto& [pattern, both] : sites) {
+      pattern.FindAll(f.text, starts);
+      hits += starts.size();
+      if (both) {
+        std::string rc = pattern.Site();
+        helixor::ReverseComplement(rc);
+        helixor::SitePattern(rc).FindAll(f.text, starts);
+        hits += starts.size();
+      }
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_OneScanPerSite)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 1 Mbp with complement, six frames and every site of the list.
+void BM_Presentation1Mbp(benchmark::State& state) {
+  const std::vector<Enzyme> enzymes = ReadRebase(RebasePath());
+  if (enzymes.empty()) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
+  const fs::path dir = fs::temp_directory_path() / "bench_sites_present";
+  fs::create_directories(dir);
+  helixor::WorkbenchState ws;
+  ws.editorText = Sequence(1000000, 20261220);
+  ws.resPath = (dir / "g.res").string();
+  ws.tmpPath = (dir / "g.tmp").string();
+  ws.docPath = (dir / "g.doc").string();
+  helixor::SiteSearchRun run = helixor::SearchSitesInText(ws.editorText, EnzymeList(enzymes), false);
+  if (!platform::WriteFileAtomically(ws.resPath, run.output)) return state.SkipWithError("cannot write the result");
+  helixor::Settings settings;
+  settings.outputComp = 1;
+  settings.outputOrfOn = 1;
+  settings.outputOrf = 0;
+  settings.outputRes = 1;
+  settings.openEditor = 0;
+  helixor::ResultHooks hooks;
+  for (auto _ : state) {
+    helixor::PresentationOutcome out = helixor::MakePresentation(ws, settings, hooks);
+    if (!out.written) return state.SkipWithError(out.message.c_str());
+  }
+  state.counters["layout_MB"] = fs::file_size(ws.tmpPath) / 1e6;
+  state.counters["doc_MB"] = fs::file_size(ws.docPath) / 1e6;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_Presentation1Mbp)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--make-inputs") return MakeInputs(argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
