@@ -157,15 +157,17 @@ class RowOccupancy {
   std::vector<std::vector<uint64_t>> rows_;
 };
 
-// Lines of a file read in chunks; CR LF, LF and a lone CR end a line.
+// Lines of a file read in chunks; CR LF, LF and a lone CR end a line. A line of millions
+// of positions is scanned once, not again at every chunk.
 class LineSource {
  public:
   explicit LineSource(std::FILE* file) : file_(file) {}
   bool Next(std::string& line) {
     for (;;) {
-      // A long line arrives over several reads: scan only the bytes not looked at yet.
-      const size_t end = LineEnd(std::max(pos_, scanned_));
-      if (end != std::string::npos && !(buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
+      size_t end = scanned_;
+      while (end < buffer_.size() && buffer_[end] != '\r' && buffer_[end] != '\n') ++end;
+      scanned_ = end;
+      if (end < buffer_.size() && !(buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
         line.assign(buffer_, pos_, end - pos_);
         pos_ = end + ((buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n') ? 2 : 1);
         scanned_ = pos_;
@@ -174,11 +176,11 @@ class LineSource {
       if (eof_) {
         if (pos_ >= buffer_.size()) return false;
         line.assign(buffer_, pos_);
-        pos_ = buffer_.size();
+        pos_ = scanned_ = buffer_.size();
         return true;
       }
-      scanned_ = (end == std::string::npos ? buffer_.size() : end) - pos_;
       buffer_.erase(0, pos_);
+      scanned_ -= pos_;
       pos_ = 0;
       char chunk[65536];
       const size_t got = std::fread(chunk, 1, sizeof chunk, file_);
@@ -189,15 +191,9 @@ class LineSource {
 
  private:
   std::FILE* file_;
-  size_t LineEnd(size_t from) const {
-    for (size_t i = from; i < buffer_.size(); ++i)
-      if (buffer_[i] == '\r' || buffer_[i] == '\n') return i;
-    return std::string::npos;
-  }
-
   std::string buffer_;
-  size_t pos_ = 0;
-  size_t scanned_ = 0;  // bytes from the buffer's start already known to hold no line end
+  size_t pos_ = 0;      // start of the next line
+  size_t scanned_ = 0;  // no line end before this
   bool eof_ = false;
 };
 
@@ -213,11 +209,16 @@ bool ParseResultLine(const std::string& line, std::string& name, std::vector<int
   name = line.substr(0, tab1);
   size_t at = tab1;
   for (int k = 0; k < 2 && at != std::string::npos; ++k) at = line.find('\t', at + 1);
-  while (at != std::string::npos) {
-    const size_t next = line.find('\t', at + 1);
-    const size_t end = next == std::string::npos ? line.size() : next;
-    positions.push_back(WholeNumberValue(std::string_view(line).substr(at + 1, end - at - 1)));
-    at = next;
+  if (at == std::string::npos) return true;
+  // The fields after the third TAB, one position each.
+  const char* p = line.data() + at + 1;
+  const char* end = line.data() + line.size();
+  for (;;) {
+    const char* field = p;
+    while (p < end && *p != '\t') ++p;
+    positions.push_back(WholeNumberValue(std::string_view(field, static_cast<size_t>(p - field))));
+    if (p == end) break;
+    ++p;
   }
   return true;
 }
@@ -231,19 +232,21 @@ class LineCursor {
     out = {};
     if (from >= extent_.length) return true;
     const uint64_t end = std::min(from + count, extent_.length);
-    if (from >= bufferFrom_ + buffer_.size()) {
-      buffer_.clear();
-      bufferFrom_ = from;
-    } else if (from > bufferFrom_) {
-      buffer_.erase(0, static_cast<size_t>(from - bufferFrom_));
-      bufferFrom_ = from;
-    }
     const uint64_t have = bufferFrom_ + buffer_.size();
     if (have < end) {
-      const uint64_t want = std::min(std::max<uint64_t>(end - have, kChunk), extent_.length - have);
+      // Keep what is still ahead of `from`, then read on from where the buffer ends.
+      if (from >= have) {
+        buffer_.clear();
+        bufferFrom_ = from;
+      } else {
+        buffer_.erase(0, static_cast<size_t>(from - bufferFrom_));
+        bufferFrom_ = from;
+      }
+      const uint64_t at = bufferFrom_ + buffer_.size();
+      const uint64_t want = std::min(std::max<uint64_t>(end - at, kChunk), extent_.length - at);
       const size_t old = buffer_.size();
       buffer_.resize(old + static_cast<size_t>(want));
-      if (!file_.ReadAt(extent_.offset + have, buffer_.data() + old, static_cast<size_t>(want))) return false;
+      if (!file_.ReadAt(extent_.offset + at, buffer_.data() + old, static_cast<size_t>(want))) return false;
     }
     out = std::string_view(buffer_).substr(static_cast<size_t>(from - bufferFrom_), static_cast<size_t>(end - from));
     return true;
@@ -256,6 +259,42 @@ class LineCursor {
   std::string buffer_;
   uint64_t bufferFrom_ = 0;
 };
+
+struct Placement {
+  uint32_t row = 0, column = 0, name = 0;
+};
+
+// Appends the name rows: blanks with the names' letters, each row ended by CR LF. Only
+// the non-blank letters of a name are laid down; a later name may take the blank inside
+// an earlier one, and no two names share a letter, so the order does not matter.
+bool WriteRows(platform::StagedFile& file, size_t rowCount, uint64_t width, const std::vector<Placement>& placements,
+               const std::vector<std::string>& names, size_t longest) {
+  constexpr uint64_t kChunk = 1 << 16;
+  std::string chunk;
+  size_t next = 0;
+  for (size_t r = 0; r < rowCount; ++r) {
+    const size_t rowBegin = next;
+    while (next < placements.size() && placements[next].row == r) ++next;
+    size_t lo = rowBegin;
+    for (uint64_t from = 0; from < width; from += kChunk) {
+      const uint64_t to = std::min(width, from + kChunk);
+      chunk.assign(static_cast<size_t>(to - from), ' ');
+      while (lo < next && placements[lo].column + longest <= from) ++lo;
+      for (size_t k = lo; k < next && placements[k].column < to; ++k) {
+        const std::string& name = names[placements[k].name];
+        const uint64_t column = placements[k].column;
+        const uint64_t end = std::min<uint64_t>(column + name.size(), width);
+        for (uint64_t c = std::max(column, from); c < std::min(end, to); ++c) {
+          const char letter = name[static_cast<size_t>(c - column)];
+          if (letter != ' ') chunk[static_cast<size_t>(c - from)] = letter;
+        }
+      }
+      if (!file.Append(chunk)) return false;
+    }
+    if (!file.Append("\r\n")) return false;
+  }
+  return true;
+}
 
 std::string_view TrimRight(std::string_view s) {
   size_t end = s.find_last_not_of(' ');
@@ -339,18 +378,26 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
     }
     const uint64_t rowWidth = n + kAnnotationMargin;
     const uint64_t rowBytes = rowWidth + 2;
+    if (rowWidth > UINT32_MAX) {
+      show(TooLongForRowsMessage);
+      return outcome;
+    }
+    // Rows are chosen name by name exactly as if each name were written into the file at
+    // once; the bytes themselves are then written row after row in one sequential pass,
+    // instead of one small write per name.
     RowOccupancy rows(rowWidth);
-    auto addRow = [&] {
-      rows.AddRow();
-      return tmp.AppendFill(' ', rowWidth) && tmp.Append("\r\n");
-    };
-    if (!addRow()) return failed(tmp);
+    rows.AddRow();
+    std::vector<std::string> names;
+    std::vector<Placement> placements;
+    size_t longest = 0;
     bool warned = false;
     std::string line, name;
     std::vector<int64_t> positions;
     LineSource source(res.get());
     while (source.Next(line)) {
       if (!ParseResultLine(line, name, positions)) continue;
+      const uint32_t nameIndex = static_cast<uint32_t>(names.size());
+      bool used = false;
       for (int64_t p : positions) {
         // A stale result file may name positions outside this sequence; a name is cut at
         // its row's end so that it never reaches the line end.
@@ -366,16 +413,26 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
             warned = true;
             show(UnexpectedErrorMessage);
           }
-          if (r >= rows.Rows() && !addRow()) return failed(tmp);
+          if (r >= rows.Rows()) rows.AddRow();
         }
-        if (!tmp.WriteAt(l0 + r * rowBytes + column, placed)) return failed(tmp);
         rows.Mark(r, column, placed);
+        placements.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(column), nameIndex});
+        used = true;
+      }
+      if (used) {
+        longest = std::max(longest, name.size());
+        names.push_back(name);
       }
     }
     if (std::ferror(res.get())) {
       show("Cannot read \"" + state.resPath + "\"");
       return outcome;
     }
+    res.reset();
+    std::sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    if (!WriteRows(tmp, rows.Rows(), rowWidth, placements, names, longest)) return failed(tmp);
     for (size_t r = 0; r < rows.Rows(); ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
   }
   if (!tmp.Commit(false)) return failed(tmp);

@@ -15,6 +15,8 @@ namespace helixor {
 inline constexpr const char* NoRestrictionFileMessage =
     "There is no file for restriction sites. Please analyze sites at first";
 inline constexpr const char* UnexpectedErrorMessage = "Unexpected error occured";
+inline constexpr const char* TooLongForRowsMessage =
+    "The sequence is too long for restriction sites in the presentation file";
 inline constexpr const char* LineWidthMessage =
     "Chr/Line must be a whole number from 1 to 32767. Please fix it in SETUP";
 

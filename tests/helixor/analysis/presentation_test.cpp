@@ -136,6 +136,29 @@ TEST_F(PresentationTest, NamesStayInsideTheirRow) {
   EXPECT_EQ(Read(state_.tmpPath), "ATGGCCTAAGGC\r\n" + row0 + "\r\n" + row1 + "\r\n");
 }
 
+// Result lines longer than a read chunk, with a CR LF split across the chunk edge.
+TEST_F(PresentationTest, LongResultLines) {
+  settings_.outputRes = 1;
+  settings_.outputNum = 2;
+  const size_t n = 30000;
+  state_.editorText = std::string(n, 'A');
+  std::string first = "E1\tA\t[x]";
+  for (size_t p = 1; p <= n; p += 2) first += "\t " + std::to_string(p);
+  ASSERT_LT(first.size(), 131071u);
+  first += std::string(131071 - first.size(), ' ');  // trailing blanks of the last field; CR ends the second chunk
+  std::string second = "E2\tA\t[x]";
+  for (size_t p = 2; p <= n; p += 2) second += "\t " + std::to_string(p);
+  ASSERT_TRUE(platform::WriteFileAtomically(state_.resPath, first + "\r\n" + second + "\r\n"));
+  ASSERT_TRUE(Run().written);
+  std::string row0, row1;
+  for (size_t i = 0; i < n / 2; ++i) row0 += "E1";
+  row1 = " ";
+  for (size_t i = 0; i < n / 2; ++i) row1 += "E2";
+  row0.resize(n + 18, ' ');
+  row1.resize(n + 18, ' ');
+  EXPECT_EQ(Read(state_.tmpPath), state_.editorText + "\r\n" + row0 + "\r\n" + row1 + "\r\n");
+}
+
 TEST_F(PresentationTest, CrowdedPositionWarnsOnce) {
   settings_.outputRes = 1;
   std::string res;
