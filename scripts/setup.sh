@@ -28,8 +28,9 @@ case "$mode" in
   run)
     # The data files are found by their bare names in the working folder.
     cd data
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-      # No desktop to show the window on: run it on a virtual X display instead.
+    if [ -z "${DISPLAY:-}" ]; then
+      # No X display to show the window on (the window needs X, or XWayland on a Wayland
+      # desktop): run it on a virtual X display instead.
       echo "No display found (DISPLAY is not set): helixor runs on a virtual X display; Ctrl+C ends it." >&2
       exec xvfb-run -a ../build/bin/helixor ECOLAC.gb
     fi
