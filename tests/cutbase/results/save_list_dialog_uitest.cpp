@@ -149,9 +149,20 @@ class SaveListDialogTest : public QObject {
     auto* box = Child<QLineEdit>(&d, "txtFileName");
     QCOMPARE(box->selectedText(), QString("*.TXT"));
 
-    // Clicking a file puts its name in the box; a double click also saves.
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
-    QCOMPARE(box->text(), QString("a.txt"));
+    // Leaving the box with a wildcard in it also refilters, and the focus comes back.
+    Child<QComboBox>(&d, "cboFileType")->setCurrentIndex(0);
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    box->setFocus();
+    box->setText("*.cbl");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(d.FileFilter(), QString("*.cbl"));
+    QTRY_VERIFY(box->hasFocus());
+
+    // Clicking a file puts its name in the box.
+    QVERIFY(files->count() > 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+    QCOMPARE(box->text(), files->item(1)->text());
   }
 
   void overwriteQuestionCancelKeepsTheFile() {
