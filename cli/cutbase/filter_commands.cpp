@@ -10,6 +10,7 @@
 #include "cutbase/database/list_building.h"
 #include "cutbase/database/selection.h"
 #include "cutbase/results/list_files.h"
+#include "cutbase/results/result_commands.h"
 
 namespace cutbase_cli {
 namespace {
@@ -128,19 +129,17 @@ std::vector<ListOption> FilterListOptions() {
                }});
   o.push_back({"--except-all", 0, "--except-all         mark every row excepted",
                [](ResultGrid& g, const Args&, std::string&) {
-                 for (int r = 1; r < g.Rows(); ++r) g.SetExcepted(r, true);
+                 cutbase::ExceptAll(g);
                  return true;
                }});
   o.push_back({"--clear-all", 0, "--clear-all          clear every exception mark",
                [](ResultGrid& g, const Args&, std::string&) {
-                 for (int r = 1; r < g.Rows(); ++r) g.SetExcepted(r, false);
+                 cutbase::ClearAllExceptions(g);
                  return true;
                }});
   o.push_back({"--delete-excepted", 0, "--delete-excepted    remove the excepted rows",
                [](ResultGrid& g, const Args&, std::string&) {
-                 for (int r = g.Rows() - 1; r >= 1; --r) {
-                   if (g.IsExcepted(r)) g.RemoveRow(r);
-                 }
+                 cutbase::DeleteExceptedLines(g);
                  return true;
                }});
   o.push_back({"--save-cbl", 1, "--save-cbl FILE      write the site list instead of printing",
