@@ -200,13 +200,11 @@ void EditorArea::reloadFromState() {
     description_->setPlainText(HeaderForDisplay(state_.seqHeader));
     return;
   }
-  bool removed = false;
   {
     platform::BusyCursor busy;
-    removed = RefilterEditorText(state_, beeper(), &memo_);
+    RefilterEditorText(state_, beeper(), &memo_);
   }
   afterChange(true);
-  (void)removed;
 }
 
 void EditorArea::setEditorText(std::string text) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "helixor/analysis/sequence_commands.h"
@@ -342,6 +343,22 @@ class EditorAreaTest : public QObject {
     QTest::mouseMove(area->label2(), QPoint(5, 5));
     QTRY_VERIFY(!tips.isEmpty());
     QCOMPARE(tips.last().at(1).toString(), QString("Set as +1"));
+  }
+
+  void wheelScrollsRowsWithoutMovingTheCaret() {
+    state->editorText = std::string(6000, 'c');
+    area->reloadFromState();
+    box()->setSelection(0, 0);
+    const QPoint at(10, 10);
+    QWheelEvent down(at, box()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box()->viewport(), &down);
+    QVERIFY(box()->verticalScrollBar()->value() > 0);
+    QCOMPARE(box()->caret(), size_t{0});
+    // A click lands on the row now shown there.
+    const int first = box()->firstVisibleRow();
+    QTest::mouseClick(box()->viewport(), Qt::LeftButton, {}, QPoint(box()->caretRect().x() + 200, box()->rowHeight() / 2));
+    QCOMPARE(box()->caret() / 60, static_cast<size_t>(first));
   }
 
   void inputMethodTextIsTyped() {
