@@ -23,6 +23,8 @@ LoadDialog::LoadDialog(WorkbenchState& state, QWidget* parent) : QDialog(parent)
   setObjectName("fload");
   setWindowTitle("Load Seq.");
   setModal(true);
+  // A fixed layout: no maximize or minimize, only the title and the close button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::Twips(5655), platform::Twips(5520));
   if (auto* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().topLeft() + QPoint(platform::Twips(3000), platform::Twips(1095)));
 

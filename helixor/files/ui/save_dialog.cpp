@@ -46,6 +46,8 @@ SaveDialog::SaveDialog(WorkbenchState& state, SaveDialogHooks hooks, QWidget* pa
   setObjectName("Fsave");
   setWindowTitle("Save as");
   setModal(true);
+  // A fixed layout: no maximize or minimize, only the title and the close button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(platform::Twips(6120), platform::Twips(5295));
 
   const QFont mincho = DialogFont(MinchoFamily());
