@@ -168,7 +168,9 @@ bool ApplyEditorEdit(WorkbenchState& state, const TextEdit& edit, const Beep& be
   // buffers have grown.
   std::string& next = state.undoText;
   next.clear();
-  next.reserve(cur.size() - removed + kept.size());
+  const size_t needed = cur.size() - removed + kept.size();
+  // Room to grow, so typing does not reallocate (and fault in) a genome-sized buffer per key.
+  if (next.capacity() < needed) next.reserve(needed + needed / 16 + 64);
   next.append(cur, 0, offset).append(kept).append(cur, offset + removed, std::string::npos);
   std::swap(cur, next);
   state.selStart = caret;
