@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Makes the guide's pictures again: each program runs on a private X display with a window
+# manager, in a scratch copy of data/, is driven by keys, and the active window is saved.
+# Needs Debian's xvfb, openbox, xdotool and imagemagick. Usage: scripts/make_screenshots.sh [BIN]
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$src/build/bin}" && pwd)
+out=$src/docs/images
+mkdir -p "$out"
+for c in Xvfb openbox xdotool import; do command -v $c >/dev/null || { echo "missing $c" >&2; exit 1; }; done
+
+display=":$(( 200 + RANDOM % 500 ))"
+Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & wpid=$!
+work=$(mktemp -d)
+trap 'kill $xpid $wpid 2>/dev/null; rm -rf "$work"' EXIT
+sleep 0.5
+
+# shot NAME PROGRAM ARGS... -- KEYS...: start fresh, type the keys, save the active window.
+shot() {
+  local name=$1; shift
+  local cmd=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmd+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  rm -rf "$work/run"; mkdir -p "$work/run"; cp "$src"/data/* "$work/run/"
+  [ -n "${SETTINGS:-}" ] && printf '%b' "$SETTINGS" > "$work/run/Helixor.dat"
+  (cd "$work/run" && exec "${cmd[@]}") >/dev/null 2>&1 & local pid=$!
+  sleep 2
+  for k in "$@"; do
+    case "$k" in
+      type:*) xdotool type --delay 60 "${k#type:}" ;;
+      sleep:*) sleep "${k#sleep:}" ;;
+      *) xdotool key "$k" ;;
+    esac
+    sleep 0.6
+  done
+  local win
+  win=$(xdotool getactivewindow 2>/dev/null || true)
+  if [ -n "$win" ]; then import -window "$win" -frame "$out/$name.png"; else import -window root "$out/$name.png"; fi
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+  echo "saved docs/images/$name.png"
+}
+
+H="$bin/helixor"; C="$bin/cutbase"
+SETTINGS='autoload= 0 \r\nvoice?= 0 \r\nopen editor= 0 \r\n'
+shot helixor-main      "$H" ECOLAC.gb
+shot helixor-load      "$H" ECOLAC.gb -- ctrl+l
+shot helixor-setup     "$H" ECOLAC.gb -- alt+s
+shot helixor-find      "$H" ECOLAC.gb -- ctrl+f type:ATGACC
+shot helixor-orf       "$H" ECOLAC.gb -- ctrl+End ctrl+o
+shot helixor-mw        "$H" ECOLAC.gb -- ctrl+a ctrl+t ctrl+a ctrl+m
+shot helixor-about     "$H" ECOLAC.gb -- alt+h Up Return
+shot helixor-save      "$H" ECOLAC.gb -- alt+f Down Down Return
+shot helixor-description "$H" ECOLAC.gb -- alt+u Up Up Return
