@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <algorithm>
 
 #include "cutbase/database/list_building.h"
@@ -73,6 +74,8 @@ MainWindow::MainWindow(const std::string& programFolder, QWidget* parent) : QMai
   std::stable_sort(modes.begin(), modes.end(),
                    [](const std::string& a, const std::string& b) { return SortedListLess(a, b); });
   for (const auto& m : modes) combo2_->addItem(platform::DecodeForDisplay(m));
+  // The drop-down shows the captions whole, however narrow the box.
+  combo2_->view()->setMinimumWidth(combo2_->view()->sizeHintForColumn(0) + Twips(240));
   combo2_->setCurrentIndex(-1);
   combo2_->setEditText("Select this first");
 }

@@ -13,6 +13,7 @@ namespace cutbase {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutBox");
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle("About Cutbase");
   setWindowIcon(WindowIcon());
   auto* picture = new QLabel(this);
