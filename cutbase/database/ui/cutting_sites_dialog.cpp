@@ -34,6 +34,7 @@ CuttingSitesDialog::CuttingSitesDialog(ResultGrid& grid, QWidget* parent)
   cancel->setObjectName("Command2");
   cancel->setAutoDefault(false);
   platform::PlaceTwips(cancel, 3240, 960, 1095, 495);
+  key_->setFocus();
   connect(ok, &QPushButton::clicked, this, &CuttingSitesDialog::Accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }

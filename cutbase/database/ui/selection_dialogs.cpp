@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,30 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
   return button;
 }
 
+// Qt's scroll bars leave the arrow keys alone; the old ones moved by them when focused.
+class ScrollKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* bar = qobject_cast<QScrollBar*>(watched);
+    if (!bar || event->type() != QEvent::KeyPress) return false;
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Left: case Qt::Key_Down: action = QAbstractSlider::SliderSingleStepSub; break;
+      case Qt::Key_Right: case Qt::Key_Up: action = QAbstractSlider::SliderSingleStepAdd; break;
+      case Qt::Key_PageDown: action = QAbstractSlider::SliderPageStepSub; break;
+      case Qt::Key_PageUp: action = QAbstractSlider::SliderPageStepAdd; break;
+      case Qt::Key_Home: action = QAbstractSlider::SliderToMinimum; break;
+      case Qt::Key_End: action = QAbstractSlider::SliderToMaximum; break;
+      default: return false;
+    }
+    bar->triggerAction(action);
+    return true;
+  }
+};
+
 QScrollBar* MakeScroll(QWidget* parent, const char* name, int min, int max, int value, int left,
                        int top, int width) {
   auto* scroll = new QScrollBar(Qt::Horizontal, parent);
@@ -55,6 +80,8 @@ QScrollBar* MakeScroll(QWidget* parent, const char* name, int min, int max, int 
   scroll->setRange(min, max);
   scroll->setPageStep(1);
   scroll->setValue(value);
+  scroll->setFocusPolicy(Qt::StrongFocus);
+  scroll->installEventFilter(new ScrollKeys(scroll));
   PlaceTwips(scroll, left, top, width, 255);
   return scroll;
 }
@@ -87,6 +114,7 @@ SizeSelectionDialog::SizeSelectionDialog(ResultGrid& grid, QWidget* parent)
   auto* cancel = MakeButton(this, "Command2", "Cancel", 2400, 1680, 1095, 495);
   ok->setDefault(true);
 
+  minScroll_->setFocus();  // the first control takes the keyboard, as in the old dialogs
   connect(minScroll_, &QScrollBar::valueChanged, this, &SizeSelectionDialog::MinimumMoved);
   connect(maxScroll_, &QScrollBar::valueChanged, this, &SizeSelectionDialog::MaximumMoved);
   connect(ok, &QPushButton::clicked, this, &SizeSelectionDialog::Accept);
@@ -171,6 +199,7 @@ PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* pare
   auto* cancel = MakeButton(this, "Command2", "Cancel", 4440, 2760, 735, 375);
   ok->setDefault(true);
 
+  bufferList_->setFocus();
   connect(priceScroll_, &QScrollBar::valueChanged, this,
           [this](int v) { priceLimit_->setText(QString::fromStdString(PriceLimitText(v))); });
   connect(bufferButton, &QPushButton::clicked, this, &PropertySelectionDialog::ShowBufferWindow);

@@ -156,6 +156,7 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
   connect(preinstalled, &QPushButton::clicked, this, &SaveListDialog::MakePreinstalledList);
   nameBox_->installEventFilter(this);
+  nameBox_->setFocus();
 
   platform::CentreOnScreen(this);
 }

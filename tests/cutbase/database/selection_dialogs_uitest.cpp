@@ -85,6 +85,26 @@ class SelectionDialogsTest : public QObject {
     QCOMPARE(maxLabel->text(), QString("-4 bp"));
   }
 
+  void sizeDialogByKeyboard() {
+    ResultGrid grid = BuiltList({"EcoRI\tGAATTC\t2", "AluI\tAGCT\t3"});
+    SizeSelectionDialog dialog(grid);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* minScroll = Child<QScrollBar>(&dialog, "HScroll1");
+    QCOMPARE(QApplication::focusWidget(), minScroll);
+    QTest::keyClick(minScroll, Qt::Key_Right);
+    QTest::keyClick(minScroll, Qt::Key_Right);
+    QCOMPARE(minScroll->value(), 6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Child<QScrollBar>(&dialog, "HScroll2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(Marks(grid), QString(".xx"));
+  }
+
   void sizeDialogOkMarksHidesAndKeepsItsSettings() {
     ResultGrid grid = BuiltList({"EcoRI\tGAATTC\t2", "AluI\tAGCT\t3\t\t\t\texcepted", "NotI\tGCGGCCGC\t3"});
     SizeSelectionDialog dialog(grid);
