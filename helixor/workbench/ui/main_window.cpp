@@ -18,6 +18,7 @@
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
+#include "helixor/analysis/sequence_commands.h"
 #include "helixor/workbench/editor_model.h"
 #include "helixor/workbench/program_lookup.h"
 #include "helixor/workbench/startup.h"
@@ -94,6 +95,26 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   voice_ = std::make_unique<VoicePlayer>(
       std::make_unique<platform::MciInterpreter>(platform::MakeQtAudioOutput(), platform::ExecutableDir()));
   WireVoice();
+  WireSequenceCommands();
+}
+
+void MainWindow::WireSequenceCommands() {
+  for (const char* name : {"Compl", "Translate"}) MenuAction(name)->setEnabled(true);
+  for (int slot : {4, 5}) buttons_[slot]->setEnabled(true);
+  connect(MenuAction("Compl"), &QAction::triggered, this, [this] { RunSequenceCommand(ComplementCommand); });
+  connect(MenuAction("Translate"), &QAction::triggered, this, [this] { RunSequenceCommand(TranslateCommand); });
+}
+
+void MainWindow::RunSequenceCommand(void (*command)(WorkbenchState&)) {
+  {
+    platform::BusyCursor busy;
+    // On the description the commands would turn the header into sequence: work on the
+    // sequence, as the site search does.
+    if (state_.sequenceView == 0) editor_->toggleView();
+    command(state_);
+    editor_->acceptCommandResult();
+  }
+  FocusSequenceBox();
 }
 
 void MainWindow::SetVoicePlayer(std::unique_ptr<VoicePlayer> player) { voice_ = std::move(player); }
@@ -453,6 +474,8 @@ void MainWindow::RunButton(int slot) {
       editor_->toggleView();
       FocusSequenceBox();
       break;
+    case 4: RunSequenceCommand(ComplementCommand); break;
+    case 5: RunSequenceCommand(TranslateCommand); break;
     case 6: NewInstanceCommand(); break;
     case 7: SetupCommand(); break;
     case 10: StartCutbaseCommand(); break;

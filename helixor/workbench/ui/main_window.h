@@ -97,6 +97,8 @@ class MainWindow : public QMainWindow {
   void BuildTipBoxes();
   void WireEditor();
   void WireVoice();
+  void WireSequenceCommands();
+  void RunSequenceCommand(void (*command)(WorkbenchState&));
   QAction* AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut = {});
   void RunButton(int slot);
   void LayoutEditor();
