@@ -9,8 +9,7 @@ buffers: package prices, package sizes, price factors and buffer numbers are mad
 deterministically from the names, and both files say so at the top.
 
 With CUTBASE_CLI, OUTDIR/Cutbase.dat is then made by the program itself: the cheapest-offer
-list of the new Cutbase.INI, in the pre-installed list layout (seven cells, each followed by
-a TAB, CR LF; rows without a site are not written).
+list of the new Cutbase.INI, written by cutbase-cli's --save-preinstalled.
 """
 import hashlib
 import os
@@ -111,18 +110,14 @@ def main(argv):
     print("%d offers of %d enzymes from %d makers" % (len(records), len(buffers), len(suppliers)))
 
     if len(argv) == 5:
-        listed = subprocess.run([os.path.abspath(argv[4]), "make-list"], cwd=outdir, check=True,
-                                capture_output=True).stdout
-        lines = []
-        for line in listed.split(b"\n"):
-            cells = line.rstrip(b"\r").split(b"\t")
-            if len(cells) < 2 or not cells[1]:
-                continue
-            cells = (cells + [b""] * 7)[:7]
-            lines.append(b"".join(c + b"\t" for c in cells) + b"\r\n")
-        with open(os.path.join(outdir, "Cutbase.dat"), "wb") as f:
-            f.write(b"".join(lines))
-        print("%d rows in the pre-installed list" % len(lines))
+        # The program's own writer, as "Make pre-installed file" does it.
+        dat = os.path.join(outdir, "Cutbase.dat")
+        if os.path.exists(dat):
+            os.remove(dat)
+        subprocess.run([os.path.abspath(argv[4]), "make-list", "--save-preinstalled"], cwd=outdir,
+                       check=True)
+        with open(dat, "rb") as f:
+            print("%d rows in the pre-installed list" % f.read().count(b"\r\n"))
     return 0
 
 
