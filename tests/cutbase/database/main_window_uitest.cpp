@@ -193,6 +193,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(Names(*w), (QStringList{"X", "Y"}));
   }
 
+  void MakersFromTheProgramFolderRecordsFromTheWorkingFolder() {
+    QTemporaryDir programDir;
+    Write(programDir.filePath("Cutbase.INI"), "{MAKER=\r\nFromProgram,2\r\n},0\r\n{MENU=\r\nn,s,,,,\r\n");
+    Write(dir_.filePath("Cutbase.INI"),
+          "{MAKER=\r\nFromWork,1\r\n},0\r\n{RESTRICTION ENZYMES=\r\nOnlyHereI,ACGT,2,1,100,10\r\n},0\r\n");
+    MainWindow w((programDir.path() + "/").toStdString(), nullptr);
+    w.SetMessageSink([this](const QString& m) { messages_ << m; });
+    w.MakeNewList();
+    QCOMPARE(Names(w), (QStringList{"OnlyHereI", ""}));
+    QCOMPARE(w.Results().Grid().Cell(1, 4), std::string("FromProgram"));
+    QCOMPARE(w.Results().Grid().Cell(1, 5), std::string("20."));
+    QVERIFY(messages_.isEmpty());
+  }
+
   void HoverCaptionFollowsTheIcon() {
     auto w = Make();
     w->show();
