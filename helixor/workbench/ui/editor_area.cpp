@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -501,7 +502,10 @@ EditorLayout EditorArea::layoutEditor(int widthTwips, int heightTwips, bool mini
 
 bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
   if (watched == text3_ && event->type() == QEvent::FocusOut) {
-    nameBoxChanged(true);
+    // Every edit of the box has already renamed the file; a focus that goes to another
+    // window (a dialog that may itself change the current file) must not undo that.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) nameBoxChanged(true);
   } else if (watched == label2_) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
