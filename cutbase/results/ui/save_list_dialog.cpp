@@ -92,6 +92,7 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
   auto* dirCaption = MakeLabel(this, "Directory (&D):", 2280, 240, 1575, 375, labelFont);
   dirLabel_ = MakeLabel(this, "", 2160, 720, 2655, 375, labelFont);
   dirLabel_->setObjectName("lblDirName");
+  dirLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the directory list overlaps its foot
   dirList_ = new QListWidget(this);
   dirList_->setObjectName("dirF");
   PlaceTwips(dirList_, 2280, 960, 2145, 3180);
