@@ -189,10 +189,12 @@ PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* pare
   palindromes_ = new QCheckBox("show enz. only recognizing palidrome seq.", this);
   palindromes_->setObjectName("Check3");
   PlaceTwips(palindromes_, 120, 2040, 4095, 375);
-  // Shown as designed; rows already marked are always passed over.
+  // Rows already marked are always passed over, so the box shows that fixed rule and cannot
+  // be cleared.
   auto* notExcepted = new QCheckBox("not search in excepted enzymes", this);
   notExcepted->setObjectName("Check1_0");
   notExcepted->setChecked(true);
+  notExcepted->setEnabled(false);
   PlaceTwips(notExcepted, 120, 2760, 3855, 375);
 
   auto* ok = MakeButton(this, "Command1", "OK", 4440, 2160, 735, 375);

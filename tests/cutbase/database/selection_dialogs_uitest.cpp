@@ -144,6 +144,8 @@ class SelectionDialogsTest : public QObject {
     QCOMPARE(Child<QCheckBox>(&dialog, "Check2_0")->text(), QString("3'former"));
     QCOMPARE(Child<QCheckBox>(&dialog, "Check2_1")->text(), QString("blunt"));
     QVERIFY(!Child<QCheckBox>(&dialog, "Check3")->isChecked());
+    QVERIFY(Child<QCheckBox>(&dialog, "Check1_0")->isChecked());
+    QVERIFY(!Child<QCheckBox>(&dialog, "Check1_0")->isEnabled());
     QCOMPARE(Child<QLabel>(&dialog, "Label4")->text(), QString::fromUtf8("under ¥/U"));
 
     dialog.show();
