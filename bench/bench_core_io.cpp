@@ -1,5 +1,6 @@
 // Reading and writing a 10 Mbp GenBank file, ReverseComplement and TranslateDna on 10 Mbp,
-// each against one plain copy of the same bytes measured in the same run. Prints the ratios.
+// each against one plain copy of the same bytes measured in the same run. Prints the ratios;
+// run it on a quiet machine, as other load changes them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -61,6 +62,17 @@ void CopyPass(benchmark::State& state, const std::string& in) {
 
 void BM_CopyFileBytes(benchmark::State& state) { CopyPass(state, GenBankBytes()); }
 void BM_CopySequence(benchmark::State& state) { CopyPass(state, Sequence()); }
+
+// Reading the same file's bytes into memory, with nothing done to them.
+void BM_ReadFileBytes(benchmark::State& state) {
+  const std::string& path = GenBankPath();
+  std::string bytes;
+  for (auto _ : state) {
+    if (!platform::ReadWholeFile(path, bytes)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(GenBankBytes().size()));
+}
 
 void BM_ReadSequenceFile(benchmark::State& state) {
   const std::string& path = GenBankPath();
@@ -129,6 +141,7 @@ void BM_TranslateDna(benchmark::State& state) {
 
 BENCHMARK(BM_CopyFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySequence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSequenceFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSequenceFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatGenBank)->Unit(benchmark::kMillisecond);
@@ -156,6 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     std::printf("\nRatios against one copy of the same bytes (lower is faster):\n");
     Ratio("ReadSequenceFile (file, parse, both editor copies)", "BM_ReadSequenceFile", "BM_CopyFileBytes", 4);
+    Ratio("ReadSequenceFile against reading the bytes only", "BM_ReadSequenceFile", "BM_ReadFileBytes", 0);
     Ratio("ParseSequenceFile (in memory)", "BM_ParseSequenceFile", "BM_CopyFileBytes", 0);
     Ratio("FormatSequenceFile GenBank (in memory)", "BM_FormatGenBank", "BM_CopyFileBytes", 0);
     Ratio("WriteSequenceFile (temporary file, flush, rename)", "BM_WriteSequenceFile/iterations:5",

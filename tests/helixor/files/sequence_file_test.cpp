@@ -103,6 +103,11 @@ TEST(ParseSequenceFile, LayoutsAndHeaders) {
        "ID   A\r\nSQ   x\r\n     acgtacgtac        10\r\n//\r\nID   B\r\nSQ   y\r\n     gggg\r\n",
        SeqFormat::Embl, "ID   A\r\nSQ   x\r\n", "acgtacgtac"},
       {"staden keeps going past //", "ac\r\n//\r\ngt\r\n", SeqFormat::Staden, "", "acgt"},
+      {"embl last line unended, with 0", "ID   E\nSQ   x\n  acg 10\n  ac 20", SeqFormat::Embl, "ID   E\r\nSQ   x\r\n", "acgac"},
+      {"embl last line unended, no 0", "ID   E\nSQ   x\n  acg 10\n  ac 2", SeqFormat::OldEmbl, "ID   E\r\nSQ   x\r\n", "acgac"},
+      {"embl empty line", "ID   E\nSQ   x\n  acg 10\n\n//\n", SeqFormat::OldEmbl, "ID   E\r\nSQ   x\r\n", "acg"},
+      {"embl LF CR is two breaks", "ID   E\nSQ   x\n  acg 10\n\r  a 20\n//\n", SeqFormat::OldEmbl, "ID   E\r\nSQ   x\r\n", "acga"},
+      {"only a slash in a line", "LOCUS a\nORIGIN\n ac/gt\n /\n//\n", SeqFormat::GenBank, "LOCUS a\r\nORIGIN\r\n", "acgt"},
   };
   for (const auto& c : cases) {
     Parsed p = Parse(c.bytes);
@@ -268,7 +273,9 @@ TEST_F(SequenceFileIo, FailedWriteIsReported) {
   FileResult missing = WriteSequenceFile(st, (dir_ / "no" / "such" / "x.nuc").string());
   EXPECT_FALSE(missing);
   EXPECT_FALSE(missing.message.empty());
-  if (fs::exists("/dev/full")) EXPECT_FALSE(WriteSequenceFile(st, "/dev/full")) << "disk full";
+  if (fs::exists("/dev/full")) {
+    EXPECT_FALSE(WriteSequenceFile(st, "/dev/full")) << "disk full";
+  }
 }
 
 TEST_F(SequenceFileIo, FailedWriteKeepsTheOldFile) {
