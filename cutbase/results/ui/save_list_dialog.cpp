@@ -270,6 +270,13 @@ void SaveListDialog::DriveChosen(int index) {
   driveIndex_ = index;
 }
 
+void SaveListDialog::showEvent(QShowEvent* event) {
+  // Files may have come and gone while the dialog was hidden.
+  FillDirectoryList();
+  FillFileList();
+  QDialog::showEvent(event);
+}
+
 void SaveListDialog::FocusNameBox() {
   nameBox_->setFocus(Qt::OtherFocusReason);
   nameBox_->selectAll();

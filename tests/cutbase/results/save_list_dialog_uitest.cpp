@@ -165,6 +165,17 @@ class SaveListDialogTest : public QObject {
     QCOMPARE(box->text(), files->item(1)->text());
   }
 
+  void listsAreReadAgainOnEveryOpening() {
+    ResultGrid grid;
+    SaveListDialog d(grid);
+    d.show();
+    d.hide();
+    QVERIFY(platform::WriteFileAtomically("LATER.CBL", "x"));
+    d.show();
+    auto* files = Child<QListWidget>(&d, "filF");
+    QVERIFY(!files->findItems("LATER.CBL", Qt::MatchExactly).isEmpty());
+  }
+
   void overwriteQuestionCancelKeepsTheFile() {
     QVERIFY(platform::WriteFileAtomically("OLD.TXT", "keep me"));
     ResultGrid grid = BuiltList();
