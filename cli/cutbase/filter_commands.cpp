@@ -76,7 +76,7 @@ bool Written(const platform::WriteResult& r, std::string& message) {
 std::vector<ListOption> FilterListOptions() {
   auto props = std::make_shared<cutbase::PropertySelection>();
   std::vector<ListOption> o;
-  o.push_back({"--sizes", 1, "--sizes MIN:MAX       except sites shorter or longer (4 and 8 leave that end open)",
+  o.push_back({"--sizes", 1, "--sizes MIN:MAX      except sites shorter or longer (4 and 8 leave that end open)",
                ApplySizes});
   o.push_back({"--price-limit", 1, "--price-limit X      except offers above X per unit",
                [props](ResultGrid& g, const Args& v, std::string&) {
