@@ -249,9 +249,12 @@ void SaveListDialog::SetFilter(const QString& filter) {
 
 bool SaveListDialog::SetDirectory(const std::string& path) {
   if (!CanList(path)) return false;
+  // Lexically, so a folder reached through a link keeps the name the user chose.
   std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(path, ec);
-  dirPath_ = ec ? path : canonical.string();
+  fs::path absolute = fs::absolute(path, ec);
+  std::string normal = (ec ? fs::path(path) : absolute).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  dirPath_ = normal;
   FillDirectoryList();
   FillFileList();
   return true;

@@ -254,6 +254,10 @@ class SaveListDialogTest : public QObject {
     emit dirs->itemActivated(sub);
     QCOMPARE(QString::fromStdString(d.DirectoryPath()), QDir(dir_.path()).canonicalPath() + "/sub");
     QCOMPARE(Child<QLabel>(&d, "lblDirName")->text(), QString::fromStdString(d.DirectoryPath()));
+    QVERIFY(d.SetDirectory(d.DirectoryPath() + "/../sub/"));
+    QCOMPARE(QString::fromStdString(d.DirectoryPath()), QDir(dir_.path()).canonicalPath() + "/sub");
+    QVERIFY(!d.SetDirectory(d.DirectoryPath() + "/missing"));
+    QCOMPARE(QString::fromStdString(d.DirectoryPath()), QDir(dir_.path()).canonicalPath() + "/sub");
 
     // A drive that cannot be read: Retry asks again, Cancel keeps the directory.
     auto* drives = Child<QComboBox>(&d, "drvF");
