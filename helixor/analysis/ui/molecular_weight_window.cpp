@@ -114,16 +114,23 @@ MolecularWeightWindow::MolecularWeightWindow(WorkbenchState& state, QWidget* par
   grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid1_->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 4);
-  platform::PlaceTwips(grid1_, 120, 1020, 3600, 4200);
+  // Tall enough for the header and all 20 rows, so the composition reads without scrolling.
+  const int gridWidth = platform::Twips(3600);
+  const int gridHeight = grid1_->horizontalHeader()->sizeHint().height() +
+                         20 * grid1_->verticalHeader()->defaultSectionSize() + 2 * grid1_->frameWidth() + 2;
+  grid1_->setGeometry(platform::Twips(120), platform::Twips(1020), gridWidth, gridHeight);
+  grid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   connect(selectAll, &QAction::triggered, grid1_, &QTableView::selectAll);
 
   auto* command1 = new QPushButton("OK", body);
   command1->setObjectName("Command1");
-  platform::PlaceTwips(command1, 1320, 5340, 1215, 375);
+  const int buttonTop = grid1_->geometry().bottom() + platform::Twips(120);
+  command1->setGeometry(platform::Twips(1320), buttonTop, platform::Twips(1215), platform::Twips(375));
   connect(command1, &QPushButton::clicked, this, &QWidget::hide);
 
-  body->setMinimumSize(platform::Twips(3840), platform::Twips(5820));
-  resize(platform::Twips(3840), platform::Twips(5820) + menuBar()->sizeHint().height());
+  const QSize bodySize(platform::Twips(3840), buttonTop + platform::Twips(375 + 120));
+  body->setMinimumSize(bodySize);
+  resize(bodySize.width(), bodySize.height() + menuBar()->sizeHint().height());
 }
 
 MolecularWeightWindow::~MolecularWeightWindow() = default;
