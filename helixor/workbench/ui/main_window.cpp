@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildButtonRow();
   editor_ = new EditorArea(state_, client_);
   WireEditor();
+  WireAnalyses();
 
   label6_ = new QLabel("Helixor ver 0.09", client_);
   label6_->setObjectName("Label6");
@@ -470,6 +471,7 @@ void MainWindow::RunButton(int slot) {
   switch (slot) {
     case 0: LoadCommand(); break;
     case 1: SaveAsCommand(false); break;
+    case 2: ShowKeySearchCommand(); break;
     case 3:
       editor_->toggleView();
       FocusSequenceBox();
@@ -479,6 +481,8 @@ void MainWindow::RunButton(int slot) {
     case 6: NewInstanceCommand(); break;
     case 7: SetupCommand(); break;
     case 10: StartCutbaseCommand(); break;
+    case 11: FindOrfCommand(false); break;
+    case 12: CalculateMolecularWeightCommand(false); break;
     case 13: StartEditorCommand(); break;
     case 14:
       editor_->upperCase();

@@ -24,7 +24,9 @@ namespace helixor {
 class AboutBox;
 class EditorArea;
 class LoadDialog;
+class MolecularWeightWindow;
 class SaveDialog;
+class SearchKeyDialog;
 class SettingsDialog;
 class VoicePlayer;
 
@@ -58,6 +60,15 @@ class MainWindow : public QMainWindow {
   void SetVoicePlayer(std::unique_ptr<VoicePlayer> player);
   // The key-search window, hidden while this window is minimized.
   void SetKeySearchWindow(QWidget* window) { keySearch_ = window; }
+
+  // The key-search dialog and the "Amino Comp." window, created on first use and then
+  // only hidden and shown (main_window_analyses.cpp).
+  SearchKeyDialog& keySearchDialog();
+  MolecularWeightWindow& molecularWeightWindow();
+  void ShowKeySearchCommand();
+  void FindNextCommand();
+  void CalculateMolecularWeightCommand(bool withHourglass);
+  void FindOrfCommand(bool extended);
 
   // The hover tip to the right of `anchor` (a control of this window).
   void ShowTip(QWidget* anchor, const QString& text);
@@ -99,6 +110,7 @@ class MainWindow : public QMainWindow {
   void WireVoice();
   void WireSequenceCommands();
   void RunSequenceCommand(void (*command)(WorkbenchState&));
+  void WireAnalyses();
   QAction* AddEntry(QMenu* menu, const QString& caption, const char* name, const QKeySequence& shortcut = {});
   void RunButton(int slot);
   void LayoutEditor();
@@ -123,6 +135,8 @@ class MainWindow : public QMainWindow {
   QWidget* client_ = nullptr;
   EditorArea* editor_ = nullptr;
   QWidget* keySearch_ = nullptr;
+  SearchKeyDialog* searchKey_ = nullptr;     // Qt child of this window
+  MolecularWeightWindow* frmMW_ = nullptr;  // Qt child of this window
   QLabel* buttons_[16] = {};
   QLabel* label6_ = nullptr;
   QLabel* tip_ = nullptr;     // Picture2
