@@ -22,8 +22,7 @@ FileResult ReadSequenceFile(WorkbenchState& state, const std::string& path);
 // temporary file renamed over `path`: a failure leaves the old file as it was.
 FileResult WriteSequenceFile(const WorkbenchState& state, const std::string& path);
 
-// Writes `text` (the sequence box's text: the description while that view is shown) in
-// `format` with `header`, atomically as above.
+// Writes `text` in `format` with `header`, atomically as above.
 FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const std::string& text,
                              const std::string& path);
 
