@@ -108,6 +108,7 @@ HX_AVX2 void Pack8(__m128i group, unsigned mask, char*& out) {
 
 bool DetectVector() {
 #ifdef HX_X86
+  __builtin_cpu_init();  // this runs among the static initialisers, perhaps before libgcc's
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
   return false;
