@@ -1,13 +1,23 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <QDir>
+
+#include "cutbase/database/data_folder.h"
 #include "cutbase/database/ui/main_window.h"
+#include "platform/file_lookup.h"
 #include "platform/ui/fonts.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationName("Cutbase");
   platform::RegisterFontSubstitutes();
+  // Started where there is no enzyme list (a desktop menu starts us in the home folder):
+  // work in the user's own data folder, filled from the files installed beside us.
+  if (std::string dir = cutbase::ChooseDataFolder(QDir::currentPath().toStdString(), platform::ExecutableDir(),
+                                                   cutbase::UserDataFolder());
+      !dir.empty())
+    QDir::setCurrent(QString::fromStdString(dir));
   cutbase::MainWindow window;
   window.show();
   // A missing or faulty enzyme list is told, and the program goes on without it.

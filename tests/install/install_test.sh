@@ -34,9 +34,13 @@ grep -q $'^EcoRI\tGAATTC\t' "$work/ECOLAC.res" || fail "EcoRI missing from the i
 # Both windows start from the installed copy and keep running until stopped.
 for p in helixor cutbase; do
   set +e
-  (cd "$work" && timeout 4 "$prefix/bin/$p" >"$work/$p.log" 2>&1)
+  (cd "$work" && env -u XDG_DATA_HOME HOME="$work/home" timeout 4 "$prefix/bin/$p" >"$work/$p.log" 2>&1)
   rc=$?
   set -e
   [ $rc -eq 124 ] || { cat "$work/$p.log"; fail "$p ended by itself (exit $rc) instead of running"; }
 done
+# Started outside any data folder, cutbase works in the user's own one, filled from the
+# installed files.
+[ -s "$work/home/.local/share/cutbase/Cutbase.INI" ] || fail "cutbase did not set up its data folder"
+cmp -s "$work/home/.local/share/cutbase/Cutbase.INI" "$prefix/lib/helixor/Cutbase.INI" || fail "data folder list differs"
 echo "installed into $prefix and started helixor and cutbase from there"
