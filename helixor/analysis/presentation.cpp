@@ -372,7 +372,9 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
     struct stat st {};
     if (!res || ::fstat(::fileno(res.get()), &st) != 0 || st.st_size == 0) {
       res.reset();
-      if (tmp.Commit(false)) outcome.layoutWritten = true;
+      // A layout that could not be written is the news, not the missing sites.
+      if (!tmp.Commit(false)) return failed(tmp);
+      outcome.layoutWritten = true;
       show(NoRestrictionFileMessage);
       return outcome;
     }
