@@ -38,6 +38,17 @@ inline const char* WriteFaultName(WriteFault f) {
   return "?";
 }
 
+// Names the cases of a test parameterized by the fault ("read_only_folder").
+struct WriteFaultParamName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    std::string name = WriteFaultName(info.param);
+    for (char& c : name)
+      if (c == ' ' || c == '-') c = '_';
+    return name;
+  }
+};
+
 struct WriteOutcome {
   bool ok = false;
   std::string message;

@@ -173,12 +173,7 @@ TEST(WorkbenchWriteFaults, WithoutAFaultEveryFileIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WorkbenchWriteFaults, testing::ValuesIn(hxtest::kWriteFaults),
-                         [](const testing::TestParamInfo<WriteFault>& info) {
-                           std::string name = hxtest::WriteFaultName(info.param);
-                           for (char& c : name)
-                             if (c == ' ' || c == '-') c = '_';
-                           return name;
-                         });
+                         hxtest::WriteFaultParamName());
 
 }  // namespace
 }  // namespace helixor

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/unprivileged.h"
+
 namespace helixor {
 namespace {
 
@@ -279,15 +281,16 @@ TEST_F(SequenceFileIo, FailedWriteIsReported) {
 }
 
 TEST_F(SequenceFileIo, FailedWriteKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   WorkbenchState st;
   st.editorText = "acgt";
   const fs::path old = dir_ / "old.nuc";
   Spit(old, "precious\r\n");
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  FileResult denied = WriteSequenceFile(st, old.string());
+  fs::permissions(old, fs::perms(0644));
+  // Read-only for everyone; the write runs without root, which would ignore that.
+  fs::permissions(dir_, fs::perms(0555));
+  const bool denied = hxtest::RunUnprivileged([&] { return !WriteSequenceFile(st, old.string()); });
   fs::permissions(dir_, fs::perms::owner_all);
-  EXPECT_FALSE(denied);
+  EXPECT_TRUE(denied);
   EXPECT_EQ(Slurp(old), "precious\r\n");
 }
 
