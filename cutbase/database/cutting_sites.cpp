@@ -11,6 +11,10 @@ KeySearch FindKeyEnzyme(const std::string& enzymeListPath, const std::string& ke
                         KeyEnzyme& key) {
   std::string bytes;
   if (!platform::ReadWholeFile(enzymeListPath, bytes)) return KeySearch::FileMissing;
+  return FindKeyEnzymeInText(std::move(bytes), keyName, key);
+}
+
+KeySearch FindKeyEnzymeInText(std::string bytes, const std::string& keyName, KeyEnzyme& key) {
   EnzymeFileReader reader(std::move(bytes));
   std::string line;
   bool inSection = false;

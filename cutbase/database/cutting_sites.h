@@ -31,6 +31,8 @@ enum class KeySearch { Found, NotFound, FileMissing };
 // section header, then plain groups of six fields to the end of the file, first exact name.
 KeySearch FindKeyEnzyme(const std::string& enzymeListPath, const std::string& keyName,
                         KeyEnzyme& key);
+// The same over the bytes of an enzyme list file (never FileMissing).
+KeySearch FindKeyEnzymeInText(std::string bytes, const std::string& keyName, KeyEnzyme& key);
 
 enum class CuttingSitePass {
   RanToEnd,          // every row was judged: the dialog closes
