@@ -53,6 +53,32 @@ bool StartsWith(std::string_view line, std::string_view word) {
   return line.size() >= word.size() && line.compare(0, word.size(), word) == 0;
 }
 
+// A decimal number kept as digits, for numbering lines that go up by 60.
+class DecimalCounter {
+ public:
+  explicit DecimalCounter(size_t start) {
+    do {
+      digits_[--first_] = static_cast<char>('0' + start % 10);
+      start /= 10;
+    } while (start > 0);
+  }
+  std::string_view Digits() const { return std::string_view(digits_ + first_, sizeof digits_ - first_); }
+  void Add60() {
+    size_t i = sizeof digits_ - 1;  // the units stay; 6 is carried into the tens
+    unsigned carry = 6;
+    while (carry > 0 && i-- > first_) {
+      unsigned sum = static_cast<unsigned>(digits_[i] - '0') + carry;
+      digits_[i] = static_cast<char>('0' + sum % 10);
+      carry = sum / 10;
+    }
+    if (carry > 0) digits_[--first_] = static_cast<char>('0' + carry);
+  }
+
+ private:
+  char digits_[24] = {};
+  size_t first_ = sizeof digits_;
+};
+
 // Every line of the header ends in CR LF, whatever the description view made of the line
 // ends, so that the header never runs into the first sequence line.
 void AppendHeader(std::string& out, std::string_view header) {
@@ -159,40 +185,52 @@ std::string FormatSequenceFile(SeqFormat format, const std::string& header, cons
   const size_t fullLine = genBank ? 9 + 66 + 2 : 5 + 66 + (format == SeqFormat::Embl ? 9 : 0) + 2;
   size_t total = headerSize + fullLines * fullLine + 4;
   if (rest > 0) total += genBank ? 9 + (rest + 9) / 10 + rest + 2 : 5 + rest + rest / 10 + 2;
-  if (n >= 1'000'000'000) total += (n / 1'000'000'000 + 1) * 16 * (n / 60 + 1);  // wider numbers
+  if (n >= 999'999'940) total += 16 * (n / 60 + 2);  // numbers wider than their 9 places
   out.resize(total);
   char* w = out.data() + headerSize;
-  auto number = [&w](size_t value) {
-    char digits[24];
-    int len = 0;
-    do {
-      digits[len++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value > 0);
-    for (int pad = 9 - len; pad > 0; --pad) *w++ = ' ';
-    while (len > 0) *w++ = digits[--len];
+  // The line numbers go up by 60: a decimal counter, right-aligned in 9 places, saves a
+  // division per digit and line.
+  DecimalCounter position(genBank ? 1 : 60);
+  auto number = [&w, &position] {
+    const std::string_view digits = position.Digits();
+    if (digits.size() < 9) {
+      std::memcpy(w, "         ", 9);
+      std::memcpy(w + 9 - digits.size(), digits.data(), digits.size());
+      w += 9;
+    } else {
+      std::memcpy(w, digits.data(), digits.size());
+      w += digits.size();
+    }
+    position.Add60();
   };
   const char* s = sequence.data();
+  // A whole group is a copy of a known size, which the compiler turns into two moves.
+  auto group = [&w](const char* from, size_t len) {
+    if (len == 10) {
+      std::memcpy(w, from, 10);
+    } else {
+      std::memcpy(w, from, len);
+    }
+    w += len;
+  };
   for (size_t line = 0; line < n; line += 60) {
     const size_t end = line + 60 < n ? line + 60 : n;
     if (genBank) {
-      number(line + 1);
+      number();
       for (size_t g = line; g < end; g += 10) {
         const size_t len = (g + 10 < end ? g + 10 : end) - g;
         *w++ = ' ';
-        std::memcpy(w, s + g, len);
-        w += len;
+        group(s + g, len);
       }
     } else {
       std::memcpy(w, "     ", 5);
       w += 5;
       for (size_t g = line; g < end; g += 10) {
         const size_t len = (g + 10 < end ? g + 10 : end) - g;
-        std::memcpy(w, s + g, len);
-        w += len;
+        group(s + g, len);
         if (len == 10) *w++ = ' ';
       }
-      if (format == SeqFormat::Embl && end - line == 60) number(end);
+      if (format == SeqFormat::Embl && end - line == 60) number();
     }
     *w++ = '\r';
     *w++ = '\n';

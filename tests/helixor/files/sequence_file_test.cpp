@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,29 @@ TEST(FormatSequenceFile, GenBankLines) {
   EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "", s61), line + "\r\n       61 C\r\n//\r\n");
   EXPECT_EQ(FormatSequenceFile(SeqFormat::GenBank, "", "acgtacgtacgtac"),
             "        1 acgtacgtac gtac\r\n//\r\n");
+}
+
+// Every line's number, across the widths from one digit to five.
+TEST(FormatSequenceFile, LineNumbersOfALongSequence) {
+  const std::string seq(60 * 1700 + 7, 'a');
+  for (SeqFormat f : {SeqFormat::GenBank, SeqFormat::Embl}) {
+    std::string out = FormatSequenceFile(f, "", seq);
+    size_t pos = 0, line = 0;
+    for (; line < 1700; ++line) {
+      size_t eol = out.find("\r\n", pos);
+      ASSERT_NE(eol, std::string::npos);
+      char want[16];
+      if (f == SeqFormat::GenBank) {
+        std::snprintf(want, sizeof want, "%9zu", line * 60 + 1);
+        ASSERT_EQ(out.substr(pos, 9), want) << "line " << line;
+      } else {
+        std::snprintf(want, sizeof want, "%9zu", line * 60 + 60);
+        ASSERT_EQ(out.substr(eol - 9, 9), want) << "line " << line;
+      }
+      pos = eol + 2;
+    }
+    EXPECT_EQ(out.substr(pos), f == SeqFormat::GenBank ? "   102001 aaaaaaa\r\n//\r\n" : "     aaaaaaa\r\n//\r\n");
+  }
 }
 
 TEST(FormatSequenceFile, EmblLines) {
