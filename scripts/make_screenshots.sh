@@ -25,13 +25,15 @@ shot() {
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do cmd+=("$1"); shift; done
   [ "${1:-}" = "--" ] && shift
   rm -rf "$work/run"; mkdir -p "$work/run"; cp "$src"/data/* "$work/run/"
-  [ -n "${SETTINGS:-}" ] && printf '%b' "$SETTINGS" > "$work/run/Helixor.dat"
+  [ -z "${SETTINGS:-}" ] || printf '%b' "$SETTINGS" > "$work/run/Helixor.dat"
   (cd "$work/run" && exec "${cmd[@]}") >/dev/null 2>&1 & local pid=$!
   sleep 2
   for k in "$@"; do
     case "$k" in
       type:*) xdotool type --delay 60 "${k#type:}" ;;
       sleep:*) sleep "${k#sleep:}" ;;
+      click:*) local xy=${k#click:}
+               xdotool mousemove --window "$(xdotool getactivewindow)" "${xy%,*}" "${xy#*,}" click 1 ;;
       *) xdotool key "$k" ;;
     esac
     sleep 0.6
@@ -52,5 +54,13 @@ shot helixor-find      "$H" ECOLAC.gb -- ctrl+f type:ATGACC
 shot helixor-orf       "$H" ECOLAC.gb -- ctrl+End ctrl+o
 shot helixor-mw        "$H" ECOLAC.gb -- ctrl+a ctrl+t ctrl+a ctrl+m
 shot helixor-about     "$H" ECOLAC.gb -- alt+h Up Return
-shot helixor-save      "$H" ECOLAC.gb -- alt+f Down Down Return
+shot helixor-save      "$H" ECOLAC.gb -- click:49,40
 shot helixor-description "$H" ECOLAC.gb -- alt+u Up Up Return
+
+SETTINGS=""
+shot cutbase-main           "$C"
+shot cutbase-result         "$C" -- alt+f p
+shot cutbase-sizes          "$C" -- alt+f p ctrl+l
+shot cutbase-prices         "$C" -- alt+f p ctrl+p
+shot cutbase-cutting-sites  "$C" -- alt+f p ctrl+b
+shot cutbase-save           "$C" -- alt+f p ctrl+f
