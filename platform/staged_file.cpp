@@ -85,9 +85,11 @@ bool StagedFile::Append(std::string_view bytes) {
   size_ += bytes.size();
   if (buffer_.size() + bytes.size() > kBufferSize) {
     if (!Flush()) return false;
+    // Large pieces go out as they are, without a copy through the buffer.
     if (bytes.size() > kBufferSize) {
-      buffer_.assign(bytes);
-      return Flush();
+      if (!WriteAt(flushed_, bytes)) return false;
+      flushed_ += bytes.size();
+      return true;
     }
   }
   buffer_.append(bytes);

@@ -9,6 +9,7 @@
 
 #include "helixor/core/sequence_tables.h"
 #include "platform/atomic_file.h"
+#include "platform/staged_file.h"
 #include "platform/file_lookup.h"
 
 namespace helixor {
@@ -308,10 +309,12 @@ void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSi
   w.Text("\r\n");
 }
 
-SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
-                                const std::function<void(const std::string&)>& showEnzyme) {
+SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
+                          const std::function<void(const std::string&)>& showEnzyme,
+                          const std::function<bool(std::string_view line)>& write) {
   SiteSearchRun run;
   const SiteText indexed(text);
+  std::string out;
   ForEachLine(list, [&](std::string_view line) {
     std::optional<EnzymeLine> enzyme = ParseEnzymeLine(line);
     if (!enzyme) {
@@ -319,10 +322,26 @@ SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bo
       return false;
     }
     if (showEnzyme) showEnzyme(enzyme->name);
-    AppendResultLine(run.output, *enzyme, FindEnzymeSites(indexed, *enzyme, rapid));
+    out.clear();
+    AppendResultLine(out, *enzyme, FindEnzymeSites(indexed, *enzyme, rapid));
+    if (!write(out)) {
+      run.stopped = true;
+      return false;
+    }
     ++run.enzymes;
     return true;
   });
+  return run;
+}
+
+SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
+                                const std::function<void(const std::string&)>& showEnzyme) {
+  std::string output;
+  SiteSearchRun run = SearchSites(text, list, rapid, showEnzyme, [&](std::string_view line) {
+    output.append(line);
+    return true;
+  });
+  run.output = std::move(output);
   return run;
 }
 
@@ -346,11 +365,13 @@ SiteSearchOutcome SearchRestrictionSites(WorkbenchState& state, const Settings& 
   std::string list;
   if (!platform::ReadWholeFile(listPath, list)) return fail(listPath + EnzymeListNotFoundSuffix);
 
-  SiteSearchRun run = SearchSitesInText(state.editorText, list, settings.resenzMode == 1, hooks.showEnzyme);
+  platform::StagedFile res;
+  if (!res.Open(state.resPath)) return fail(res.Message());
+  SiteSearchRun run = SearchSites(state.editorText, list, settings.resenzMode == 1, hooks.showEnzyme,
+                                  [&](std::string_view line) { return res.Append(line); });
   outcome.enzymes = run.enzymes;
   // Lines searched before a bad line are kept, as they would be in a file written line by line.
-  platform::WriteResult written = platform::WriteFileAtomically(state.resPath, run.output);
-  if (!written) return fail(written.message);
+  if (run.stopped || !res.Commit()) return fail(res.Message());
   outcome.written = true;
   if (run.failed) return fail(listPath + EnzymeListNotFoundSuffix);
   outcome.completed = true;

@@ -86,13 +86,20 @@ EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool
 void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSites& sites);
 
 struct SiteSearchRun {
-  std::string output;   // the result lines
+  std::string output;   // the result lines (SearchSitesInText only)
   size_t enzymes = 0;   // lines searched
   bool failed = false;  // a line with fewer than two TABs ended the search
+  bool stopped = false; // `write` refused a line
 };
 
 // Searches every line of the enzyme list `list` (its bytes; CR LF, LF or CR line ends) in
-// `text`, stopping at the first line that is not an enzyme line.
+// `text`, stopping at the first line that is not an enzyme line. Each result line goes to
+// `write` as soon as it is made, so a genome's millions of positions are never all held.
+SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
+                          const std::function<void(const std::string&)>& showEnzyme,
+                          const std::function<bool(std::string_view line)>& write);
+
+// The same, collecting the lines in `output`.
 SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
                                 const std::function<void(const std::string&)>& showEnzyme = {});
 

@@ -81,6 +81,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   editor_ = new EditorArea(state_, client_);
   WireEditor();
   WireAnalyses();
+  WireSiteCommands();
 
   label6_ = new QLabel("Helixor ver 0.09", client_);
   label6_->setObjectName("Label6");
@@ -480,6 +481,8 @@ void MainWindow::RunButton(int slot) {
     case 5: RunSequenceCommand(TranslateCommand); break;
     case 6: NewInstanceCommand(); break;
     case 7: SetupCommand(); break;
+    case 8: MakePresentationCommand(); break;
+    case 9: SearchRestrictionSitesCommand(); break;
     case 10: StartCutbaseCommand(); break;
     case 11: FindOrfCommand(false); break;
     case 12: CalculateMolecularWeightCommand(false); break;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "helixor/analysis/result_hooks.h"
 #include "helixor/core/workbench_state.h"
 #include "helixor/workbench/settings.h"
 
@@ -89,6 +90,11 @@ class MainWindow : public QMainWindow {
   void StartCutbaseCommand();
   void StartEditorCommand();
 
+  // F5 and Ctrl+P: the restriction-site search and the presentation file
+  // (main_window_sites.cpp).
+  void SearchRestrictionSitesCommand();
+  void MakePresentationCommand();
+
   // Hooks for the desktop facilities, replaced by tests. The message handler shows the
   // settings warnings; the starter starts a program and says whether it started.
   void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
@@ -107,6 +113,8 @@ class MainWindow : public QMainWindow {
   void BuildButtonRow();
   void BuildTipBoxes();
   void WireEditor();
+  void WireSiteCommands();
+  ResultHooks ResultFileHooks();
   void WireVoice();
   void WireSequenceCommands();
   void RunSequenceCommand(void (*command)(WorkbenchState&));

@@ -1,0 +1,62 @@
+// The restriction-site search (F5) and the presentation file (Ctrl+P) as the main window
+// runs them: the hourglass, Label6, the message boxes and the viewer around the operations.
+#include <QAction>
+#include <QLabel>
+#include <cstdlib>
+
+#include "helixor/analysis/presentation.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "helixor/workbench/program_lookup.h"
+#include "helixor/workbench/ui/editor_area.h"
+#include "helixor/workbench/ui/main_window.h"
+#include "helixor/workbench/ui/setup_dialog.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/text_codec.h"
+
+namespace helixor {
+
+void MainWindow::WireSiteCommands() {
+  connect(MenuAction("searchres"), &QAction::triggered, this, &MainWindow::SearchRestrictionSitesCommand);
+  connect(MenuAction("makepre"), &QAction::triggered, this, &MainWindow::MakePresentationCommand);
+  MenuAction("searchres")->setEnabled(true);
+  MenuAction("makepre")->setEnabled(true);
+  buttons_[8]->setEnabled(true);
+  buttons_[9]->setEnabled(true);
+}
+
+ResultHooks MainWindow::ResultFileHooks() {
+  ResultHooks hooks;
+  hooks.showSequence = [this] { editor_->toggleView(); };
+  hooks.showEnzyme = [this](const std::string& name) {
+    label6_->setText(platform::DecodeForDisplay(name));
+    label6_->repaint();
+  };
+  hooks.showMessage = [this](const std::string& text) { Warn(platform::DecodeForDisplay(text)); };
+  hooks.startViewer = [this](const std::string& viewer, const std::string& path) {
+    const char* pathVariable = std::getenv("PATH");
+    std::string program = FindProgram(viewer, "", pathVariable ? pathVariable : "");
+    if (program.empty()) return;
+    start_(ProgramStart{program, {path}, {}});
+  };
+  return hooks;
+}
+
+void MainWindow::SearchRestrictionSitesCommand() {
+  {
+    platform::BusyCursor busy;
+    SearchRestrictionSites(state_, settings_, ResultFileHooks());
+  }
+  FocusSequenceBox();
+}
+
+void MainWindow::MakePresentationCommand() {
+  {
+    platform::BusyCursor busy;
+    MakePresentation(state_, settings_, ResultFileHooks());
+  }
+  // "adjust ORF" may have chosen another Combo2 entry.
+  if (settingsDialog_) settingsDialog_->ReadFromSettings();
+  FocusSequenceBox();
+}
+
+}  // namespace helixor

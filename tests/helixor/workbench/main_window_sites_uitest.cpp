@@ -1,0 +1,123 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "helixor/analysis/presentation.h"
+#include "helixor/workbench/ui/main_window.h"
+
+using helixor::MainWindow;
+
+namespace {
+
+QByteArray Slurp(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+bool Spit(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class MainWindowSitesTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  QStringList messages_;
+  std::vector<helixor::ProgramStart> started_;
+
+  QString Here(const QString& name) const { return dir_->filePath(name); }
+
+  std::unique_ptr<MainWindow> Start() {
+    auto w = std::make_unique<MainWindow>();
+    w->SetMessageHandler([this](const QString& m) { messages_ << m; });
+    w->SetProgramStarter([this](const helixor::ProgramStart& s) {
+      started_.push_back(s);
+      return true;
+    });
+    w->Startup(Here("seq.nuc").toStdString());
+    w->settings().resenzFile = Here("list.dat").toStdString();
+    w->settings().resenzMode = 0;
+    w->settings().openEditor = 1;
+    w->settings().editor = "/bin/true";
+    w->settings().outputLine = "10";
+    w->settings().outputOrfOn = 0;
+    return w;
+  }
+
+ private slots:
+  void init() {
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    messages_.clear();
+    started_.clear();
+    QVERIFY(Spit(Here("seq.nuc"), "ATGGCCTAAGGC\r\n"));
+    QVERIFY(Spit(Here("list.dat"), "AvaII\tGGWCC\t2\t\r\nStyI\tCCWWGG\t2\t\r\nBalI\tTGGCCA\t3\t\r\nNcoI\tCCATGG\t2\t\r\n"
+                                    "HaeIII\tGGCC\t3\t\r\n"));
+  }
+  void cleanup() {
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void searchFromTheMenuWritesTheResultAndOpensIt() {
+    auto w = Start();
+    QAction* entry = w->MenuAction("searchres");
+    QVERIFY(entry->isEnabled());
+    QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F5));
+    entry->trigger();
+    QCOMPARE(Slurp(Here("seq.res")),
+             QByteArray("AvaII\tGGWCC\t[0]\r\nStyI\tCCWWGG\t[0]\r\nBalI\tTGGCCA\t[0]\r\nNcoI\tCCATGG\t[0]\r\n"
+                        "HaeIII\tGGCC\t[1]\t 3\r\n"));
+    QCOMPARE(w->creditLabel()->text(), QString("HaeIII"));  // the last enzyme stays shown
+    QCOMPARE(started_.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(started_[0].program), QString("/bin/true"));
+    QCOMPARE(started_[0].arguments, std::vector<std::string>{Here("seq.res").toStdString()});
+    QVERIFY(messages_.isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void buttonsRunBothCommands() {
+    auto w = Start();
+    QVERIFY(w->PictureButton(9)->isEnabled());
+    QVERIFY(w->PictureButton(8)->isEnabled());
+    QTest::mouseClick(w->PictureButton(9), Qt::LeftButton);
+    QVERIFY(QFile::exists(Here("seq.res")));
+    QTest::mouseClick(w->PictureButton(8), Qt::LeftButton);
+    QCOMPARE(Slurp(Here("seq.doc")), QByteArray("        10\r\nATGGCCTAAG\r\n  HaeIII\r\nGC\r\n"));
+    QCOMPARE(started_.size(), size_t{2});
+    QCOMPARE(started_[1].arguments, std::vector<std::string>{Here("seq.doc").toStdString()});
+  }
+
+  void presentationWithoutSitesSaysSo() {
+    auto w = Start();
+    QCOMPARE(w->MenuAction("makepre")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    w->MenuAction("makepre")->trigger();
+    QCOMPARE(messages_, QStringList{helixor::NoRestrictionFileMessage});
+    QVERIFY(!QFile::exists(Here("seq.doc")));
+    QVERIFY(started_.empty());
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void missingListIsReported() {
+    auto w = Start();
+    w->settings().resenzFile = Here("none.dat").toStdString();
+    w->MenuAction("searchres")->trigger();
+    QCOMPARE(messages_, QStringList{Here("none.dat") + " is not found"});
+    QVERIFY(started_.empty());
+  }
+};
+
+QTEST_MAIN(MainWindowSitesTest)
+#include "main_window_sites_uitest.moc"
