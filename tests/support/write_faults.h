@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -258,5 +259,20 @@ inline WriteOutcome WriteUnderFault(FaultScene& scene, const std::function<Write
     default: return write();
   }
 }
+
+// The fault injected and held in this process while this lives: for window tests, where
+// the dialog and its write stay in one process and one thread.
+class FaultHeld {
+ public:
+  explicit FaultHeld(FaultScene& scene, bool deleteFolder = false, rlim_t partWayLimit = 16) {
+    scene.Inject(deleteFolder);
+    if (scene.fault() == WriteFault::ReadOnlyFolder) permissions_.emplace();
+    if (scene.fault() == WriteFault::FillsPartWay) limit_.emplace(partWayLimit);
+  }
+
+ private:
+  std::optional<FolderPermissionsHold> permissions_;
+  std::optional<FileSizeLimit> limit_;
+};
 
 }  // namespace hxtest

@@ -393,9 +393,13 @@ void MainWindow::OpenRecentFile(const QString& caption) {
 }
 
 void MainWindow::SaveCommand() {
-  platform::BusyCursor busy;
-  FileResult r = WriteSequenceFile(state_, state_.currentPath);
-  // A write that failed left the old file as it was; say so rather than pretend it saved.
+  FileResult r;
+  {
+    platform::BusyCursor busy;
+    r = WriteSequenceFile(state_, state_.currentPath);
+  }
+  // A write that failed left the old file as it was; say so rather than pretend it saved,
+  // with the pointer back so the message can be read and answered.
   if (!r) Warn(platform::DecodeForDisplay(r.message));
 }
 
