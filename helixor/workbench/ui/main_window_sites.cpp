@@ -1,6 +1,8 @@
 // The restriction-site search (F5) and the presentation file (Ctrl+P) as the main window
 // runs them: the hourglass, Label6, the message boxes and the viewer around the operations.
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <cstdlib>
 
@@ -31,7 +33,12 @@ ResultHooks MainWindow::ResultFileHooks() {
     label6_->setText(platform::DecodeForDisplay(name));
     label6_->repaint();
   };
-  hooks.showMessage = [this](const std::string& text) { Warn(platform::DecodeForDisplay(text)); };
+  hooks.showMessage = [this](const std::string& text) {
+    // Shown in the middle of a busy step: an arrow while the box waits for OK.
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    Warn(platform::DecodeForDisplay(text));
+    QApplication::restoreOverrideCursor();
+  };
   hooks.startViewer = [this](const std::string& viewer, const std::string& path) {
     const char* pathVariable = std::getenv("PATH");
     std::string program = FindProgram(viewer, "", pathVariable ? pathVariable : "");

@@ -28,7 +28,14 @@ Q_DECLARE_METATYPE(hxtest::WriteFault)
 
 namespace {
 
-const std::string kText = "acgtacgtacgtacgtacgtacgtacgtacgt";
+// Long enough that every file outgrows the part-way limit, with EcoRI and KpnI sites.
+std::string Sequence() {
+  std::string s;
+  while (s.size() < 2000) s += "ACGTGAATTCGGTACCTTAGCA";
+  s.resize(2000);
+  return s;
+}
+const std::string kText = Sequence();
 
 // What stderr receives while this lives, through a pipe (which no file-size limit reaches).
 class StderrCapture {
@@ -190,6 +197,48 @@ class WriteFaultsTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(w->state().seqFormat, SeqFormat::Staden);
     QCOMPARE(w->state().seqHeader, header);
+    const std::string damage = scene.Damage();
+    QVERIFY2(damage.empty(), damage.c_str());
+  }
+
+  // F5 writes the ".res"; Ctrl+P the ".tmp", then the ".doc".
+  void resultFiles_data() {
+    QTest::addColumn<WriteFault>("fault");
+    QTest::addColumn<QString>("file");
+    for (WriteFault f : hxtest::kWriteFaults)
+      for (const char* file : {"seq.res", "seq.tmp", "seq.doc"})
+        QTest::addRow("%s, %s", hxtest::WriteFaultName(f), file) << f << file;
+  }
+  void resultFiles() {
+    QFETCH(WriteFault, fault);
+    QFETCH(QString, file);
+    FaultScene scene(fault);
+    auto w = Start(scene, "seq.nuc");
+    QVERIFY(w);
+    FaultScene::Put(scene.work / "enzymes.txt", "EcoRI\tGAATTC\t\r\nKpnI\tGGTACC\t\r\n");
+    scene.PutPrevious(file.toStdString(), "previous " + file.toStdString() + "\r\n");
+    WorkbenchState& st = w->state();
+    st.programDir = scene.WorkDir();
+    Settings& settings = w->settings();
+    settings.resenzFile = "enzymes.txt";
+    settings.openEditor = 0;
+    // Numbers along, width 10: the ".tmp" (2,002 bytes) stays under a limit of 2,400 that
+    // the ".doc" (over 2,800) outgrows.
+    settings.outputLine = "10";
+    settings.outputNum = 1;
+    settings.outputComp = 0;
+    settings.outputOrfOn = 0;
+    settings.outputRes = 0;
+    const bool doc = file == "seq.doc";
+    if (doc) st.tmpPath = scene.WorkDir() + "seq.tmp";  // so the fault reaches the ".doc" alone
+    {
+      hxtest::FaultHeld held(scene, false, doc ? 2400 : 16);
+      w->MenuAction(file == "seq.res" ? "searchres" : "makepre")->trigger();
+    }
+    QCOMPARE(warnings_.size(), 1);
+    QVERIFY2(warnings_[0].contains(file), qPrintable(warnings_[0]));
+    QCOMPARE(warnedUnderHourglass_, 0);
+    QVERIFY(!QApplication::overrideCursor());
     const std::string damage = scene.Damage();
     QVERIFY2(damage.empty(), damage.c_str());
   }
