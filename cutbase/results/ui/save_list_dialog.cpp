@@ -146,8 +146,10 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
   });
   connect(fileList_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { nameBox_->setText(item->text()); });
-  connect(fileList_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-    if (item) nameBox_->setText(item->text());
+  // A choice by the arrow keys counts as a click; the list taking the focus does not.
+  connect(fileList_, &QListWidget::itemSelectionChanged, this, [this] {
+    const auto chosen = fileList_->selectedItems();
+    if (!chosen.isEmpty()) nameBox_->setText(chosen.first()->text());
   });
   connect(fileList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     nameBox_->setText(item->text());

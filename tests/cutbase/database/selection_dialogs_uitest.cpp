@@ -34,13 +34,16 @@ QString Marks(const ResultGrid& grid) {
   return s;
 }
 
-// Answers the next message box with `button` and keeps its text.
+// Answers the next message box with `button`, waiting for it to appear, and keeps its text.
 struct MessageCatcher {
   QString text;
-  void Arm(QMessageBox::StandardButton button) {
-    QTimer::singleShot(0, [this, button] {
+  void Arm(QMessageBox::StandardButton button, int tries = 500) {
+    QTimer::singleShot(10, [this, button, tries] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+      if (!box) {
+        if (tries > 0) Arm(button, tries - 1);
+        return;
+      }
       text = box->text();
       box->button(button)->click();
     });

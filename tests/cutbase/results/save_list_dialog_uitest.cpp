@@ -34,13 +34,17 @@ QByteArray Read(const QString& path) {
   return f.readAll();
 }
 
+// Answers the next message box(es) with `button`, waiting for each to appear.
 struct MessageCatcher {
   QString text;
   int shown = 0;
-  void Arm(QMessageBox::StandardButton button, int times = 1) {
-    QTimer::singleShot(0, [this, button, times] {
+  void Arm(QMessageBox::StandardButton button, int times = 1, int tries = 500) {
+    QTimer::singleShot(10, [this, button, times, tries] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return;
+      if (!box) {
+        if (tries > 0) Arm(button, times, tries - 1);
+        return;
+      }
       text = box->text();
       ++shown;
       box->button(button)->click();
@@ -174,6 +178,36 @@ class SaveListDialogTest : public QObject {
     d.show();
     auto* files = Child<QListWidget>(&d, "filF");
     QVERIFY(!files->findItems("LATER.CBL", Qt::MatchExactly).isEmpty());
+  }
+
+  void nameBoxSelectsItsTextAndDoubleClickSaves() {
+    QVERIFY(platform::WriteFileAtomically("PICK.TXT", "old"));
+    ResultGrid grid = BuiltList();
+    SaveListDialog d(grid);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* box = Child<QLineEdit>(&d, "txtFileName");
+    box->setText("SOME.NAME");
+    Child<QListWidget>(&d, "filF")->setFocus();
+    QCOMPARE(box->text(), QString("SOME.NAME"));  // the list taking the focus picks nothing
+    QTest::keyClick(Child<QListWidget>(&d, "filF"), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(box->hasFocus());
+    QTRY_COMPARE(box->selectedText(), QString("SOME.NAME"));
+
+    Child<QComboBox>(&d, "cboFileType")->setCurrentIndex(1);
+    auto* files = Child<QListWidget>(&d, "filF");
+    auto found = files->findItems("PICK.TXT", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    MessageCatcher catcher;
+    catcher.Arm(QMessageBox::Ok);  // the overwrite question
+    const QPoint at = files->visualItemRect(found[0]).center();
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, at);  // a double click begins as a click
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(box->text(), QString("PICK.TXT"));
+    QCOMPARE(catcher.shown, 1);
+    QVERIFY(!d.isVisible());
+    QVERIFY(Read("PICK.TXT").startsWith("EcoRI\tGAATTC"));
   }
 
   void overwriteQuestionCancelKeepsTheFile() {
