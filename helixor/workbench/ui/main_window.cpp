@@ -348,9 +348,13 @@ void MainWindow::Startup(const std::string& commandLine) {
 
   state_.currentPath = ChooseStartupPath(commandLine, settings_, state_.programDir, kDefaultNameBoxText);
   SplitCurrentPath(state_);
-  if (!ReadStartupFile()) return;
-  editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
-  if (!state_.currentPath.empty()) save_->setEnabled(true);
+  // The window opens ready for typing a sequence, whether or not a file was read (the view
+  // toggle above hands the focus on to the name box).
+  if (ReadStartupFile()) {
+    editor_->setFileName(platform::DecodeForDisplay(state_.shortName));
+    if (!state_.currentPath.empty()) save_->setEnabled(true);
+  }
+  FocusSequenceBox();
 }
 
 bool MainWindow::ReadStartupFile() {

@@ -95,6 +95,16 @@ class VoiceTest : public QObject {
     QCOMPARE(QString::fromStdString(w->state().editorText), QString("g"));
   }
 
+  void anEmptyStartTakesTypingInTheSequenceBox() {
+    auto w = Start("voice?= 1 \r\nautoload= 0 \r\n");
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->editorArea().text1()));
+    QTest::keyClicks(QApplication::focusWidget(), "ac");
+    QCOMPARE(QString::fromStdString(w->state().editorText), QString("ac"));
+    QCOMPARE(log_, QStringList({"stop", "play", "stop", "play"}));
+  }
+
   void digitsAndSignsAreSilent() {
     auto w = Start("voice?= 1 \r\n");
     auto* box = w->editorArea().text1();
