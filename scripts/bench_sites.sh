@@ -103,7 +103,10 @@ measure helixor-sites-1m "$hx" sites genome1m.nuc
 measure helixor-present "$hx" present genome1m.nuc
 echo "layout file $(stat -c %s genome1m.tmp) bytes, presentation file $(stat -c %s genome1m.doc) bytes"
 if [ -z "${BENCH_SKIP_REMAP:-}" ]; then
-  measure emboss-remap remap -sequence genome1m.fa -datafile enzymes.enz -sitelen 2 -nolimit -nocommercial \
+  # remap takes no enzyme file argument; it finds one under REBASE/ in the working folder.
+  mkdir -p REBASE
+  cp enzymes.enz REBASE/embossre.enz
+  measure emboss-remap remap -sequence genome1m.fa -sitelen 2 -nolimit -nocommercial \
     -enzymes all -frame 6 -width 100 -outfile remap.txt
 fi
 
