@@ -55,42 +55,39 @@ measure emboss-restrict restrict -sequence genome5m.fa -datafile enzymes.enz -si
 
 python3 - <<'EOF'
 import collections
-ours = {}          # name -> (count, sorted positions of both passes, plain-site second pass marks)
+# Ours: every start of both passes. seqkit reports both strands of every pattern; the
+# second strand counts where the list line asks for it. restrict reports cuts, one line
+# per cut, so its distinct starts are compared.
 comma = {}
 for line in open("enzymes.dat", newline="").read().split("\r\n"):
     if line:
-        f = line.split("\t")
-        comma[f[0]] = "," in line
+        comma[line.split("\t")[0]] = "," in line
+ours = {}
 for line in open("genome5m.res", newline="").read().split("\r\n"):
-    if not line:
-        continue
-    f = line.split("\t")
-    positions = sorted(int(p.strip().rstrip(".")) for p in f[3:])
-    ours[f[0]] = (int(f[2].strip("[]")), positions)
+    if line:
+        f = line.split("\t")
+        ours[f[0]] = sorted(int(p.strip().rstrip(".")) for p in f[3:])
 seq = collections.defaultdict(list)
 for line in open("seqkit.tsv"):
     f = line.rstrip("\n").split("\t")
-    if f[0] == "seqID":
-        continue
-    if f[3] == "+" or comma[f[1]]:
+    if f[0] != "seqID" and (f[3] == "+" or comma[f[1]]):
         seq[f[1]].append(int(f[4]))
-rest = collections.Counter()
+rest = collections.defaultdict(set)
 for line in open("restrict.tsv"):
     f = line.split("\t")
     if len(f) > 4 and f[1].isdigit():
-        rest[f[4]] += 1
-same_seq = [n for n in ours if sorted(seq[n]) == ours[n][1]]
-diff_seq = [n for n in ours if n not in same_seq]
-same_rest = [n for n in ours if rest[n] == ours[n][0]]
-diff_rest = [n for n in ours if rest[n] != ours[n][0]]
-hits = sum(c for c, _ in ours.values())
-print("hits: ours %d, seqkit %d, restrict %d" % (hits, sum(len(v) for v in seq.values()), sum(rest.values())))
-print("positions equal to seqkit's for %d of %d enzymes" % (len(same_seq), len(ours)))
-for n in diff_seq[:10]:
-    print("  differs from seqkit: %s ours %d seqkit %d" % (n, ours[n][0], len(seq[n])))
-print("counts equal to restrict's for %d of %d enzymes" % (len(same_rest), len(ours)))
-for n in diff_rest[:10]:
-    print("  differs from restrict: %s ours %d restrict %d" % (n, ours[n][0], rest[n]))
+        rest[f[4]].add(int(f[1]))
+print("hits: ours %d, seqkit %d, restrict %d distinct starts"
+      % (sum(map(len, ours.values())), sum(map(len, seq.values())), sum(map(len, rest.values()))))
+diff = [n for n in ours if sorted(seq[n]) != ours[n]]
+print("same positions as seqkit for %d of %d enzymes" % (len(ours) - len(diff), len(ours)))
+for n in diff:
+    print("  %-10s ours %d, seqkit %d" % (n, len(ours[n]), len(seq[n])))
+diff = [n for n in ours if set(ours[n]) != rest[n]]
+print("same start positions as restrict for %d of %d enzymes" % (len(ours) - len(diff), len(ours)))
+for n in diff:
+    mine = set(ours[n])
+    print("  %-10s only ours %d, only restrict's %d" % (n, len(mine - rest[n]), len(rest[n] - mine)))
 EOF
 
 echo "== in-process: search against writing the same bytes, and one scan per site"
