@@ -1,3 +1,4 @@
+#include <clocale>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt takes the desktop's locale for the C library too; the files' numbers ("12.5") are
+  // read and written with a decimal point whatever the desktop writes.
+  std::setlocale(LC_NUMERIC, "C");
   app.setApplicationName("Cutbase");
   platform::RegisterFontSubstitutes();
   // Started where there is no enzyme list (a desktop menu starts us in the home folder):

@@ -1,3 +1,4 @@
+#include <clocale>
 #include <QApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -24,6 +25,9 @@ void OnTerminate(int) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt takes the desktop's locale for the C library too; the files' numbers ("12.5") are
+  // read and written with a decimal point whatever the desktop writes.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Helixor");
   platform::RegisterFontSubstitutes();
 

@@ -1,7 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <algorithm>
 #include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,7 +95,7 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
   return r;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message, size_t streamLimit) {
   bytes.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -105,11 +108,36 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* mes
     if (message) *message = "Cannot read \"" + path + "\": it is a folder";
     return false;
   }
-  // Read straight into the result: a large file is then copied once, not twice.
+  // Read straight into the result: a large file is then copied once, not twice. A device
+  // or pipe has no size and may never end (/dev/zero): it is read up to a limit, and a file
+  // too large for memory is refused rather than ending the program.
+  const size_t limit = S_ISREG(st.st_mode) ? SIZE_MAX : std::max<size_t>(streamLimit, 1);
   size_t got = 0;
-  bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
+  try {
+    bytes.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    bytes = std::string();
+    if (message) *message = "Cannot read \"" + path + "\": it is too large for the memory";
+    return false;
+  }
   for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() * 2);  // the file grew, or has no size
+    if (got == bytes.size()) {  // the file grew, or has no size
+      if (bytes.size() >= limit) {
+        ::close(fd);
+        bytes = std::string();
+        if (message) *message = "Cannot read \"" + path + "\": it does not end";
+        return false;
+      }
+      try {
+        bytes.resize(std::min(bytes.size() * 2, limit));
+      } catch (const std::bad_alloc&) {
+        ::close(fd);
+        bytes = std::string();
+        if (message) *message = "Cannot read \"" + path + "\": it is too large for the memory";
+        return false;
+      }
+    }
     ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -2,6 +2,7 @@
 // Every file the programs replace goes through here: the bytes are written to a temporary
 // file in the target's folder, flushed, and renamed over the target, so a failed write
 // never destroys what was there.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,11 @@ struct WriteResult {
 
 WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// What is read at most from a device or pipe, which has no size of its own.
+inline constexpr size_t kStreamReadLimit = size_t{1} << 30;
+
 // Reads a whole file as bytes. Returns false and a message when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message = nullptr);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* message = nullptr,
+                  size_t streamLimit = kStreamReadLimit);
 
 }  // namespace platform

@@ -49,7 +49,9 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     enzymes_tsv, suppliers_tsv, outdir = argv[1:4]
-    suppliers = [(row[0], row[1]) for row in read_tsv(suppliers_tsv)]
+    # helixor searches an enzyme on both strands when its list line holds a comma anywhere,
+    # so a comma in a maker's name ("Co., Ltd.") would double every palindromic hit.
+    suppliers = [(row[0], " ".join(row[1].replace(",", " ").split())) for row in read_tsv(suppliers_tsv)]
     if len(suppliers) > 16:
         raise SystemExit("cutbase knows at most 16 makers")
     maker_number = {code: i + 1 for i, (code, _) in enumerate(suppliers)}

@@ -96,3 +96,14 @@ TEST(FileLookup, WildcardsIgnoreCase) {
   for (const auto& c : cases)
     EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
 }
+
+TEST(ReadWholeFile, EndlessDeviceIsRefusedAtTheLimit) {
+  std::string bytes, why;
+  EXPECT_FALSE(platform::ReadWholeFile("/dev/zero", bytes, &why, 1 << 20));
+  EXPECT_NE(why.find("/dev/zero"), std::string::npos);
+  EXPECT_TRUE(bytes.empty());
+  TempDir d;
+  ASSERT_TRUE(platform::WriteFileAtomically((d.path / "a.seq").string(), std::string(3 << 20, 'a')));
+  EXPECT_TRUE(platform::ReadWholeFile((d.path / "a.seq").string(), bytes, &why, 1 << 20));  // files have a size
+  EXPECT_EQ(bytes.size(), size_t(3) << 20);
+}
