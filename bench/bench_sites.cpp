@@ -27,6 +27,7 @@
 #include "helixor/core/sequence_tables.h"
 #include "helixor/core/site_pattern.h"
 #include "platform/atomic_file.h"
+#include "platform/staged_file.h"
 
 namespace {
 
@@ -137,28 +138,45 @@ const Fixture& Genome5m() {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The whole search (index, every site, result lines) beside the time to write its bytes.
+// The search (index, every site, result lines made) and the search as F5 runs it (lines
+// streamed into the ".res" file, synced and renamed), each beside the time to write the
+// same bytes in one piece.
 void BM_SearchAgainstWritingTheResult(benchmark::State& state) {
   const Fixture& f = Genome5m();
   if (!f.ok) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
   const std::string path = (fs::temp_directory_path() / "bench_sites.res").string();
-  double search = 0, write = 0;
+  double search = 0, streamed = 0, write = 0;
   size_t bytes = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    helixor::SiteSearchRun run = helixor::SearchSitesInText(f.text, f.list, false);
+    size_t made = 0;
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) {
+      made += line.size();
+      return true;
+    });
     auto t1 = std::chrono::steady_clock::now();
-    if (!platform::WriteFileAtomically(path, run.output)) return state.SkipWithError("cannot write the result");
+    platform::StagedFile res;
+    bool ok = res.Open(path);
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) { return ok = ok && res.Append(line); });
+    if (!ok || !res.Commit()) return state.SkipWithError("cannot write the result");
     auto t2 = std::chrono::steady_clock::now();
+    std::string output;
+    if (!platform::ReadWholeFile(path, output) || output.size() != made) return state.SkipWithError("result differs");
+    auto t3 = std::chrono::steady_clock::now();
+    if (!platform::WriteFileAtomically(path, output)) return state.SkipWithError("cannot write the result");
+    auto t4 = std::chrono::steady_clock::now();
     search += Seconds(t1 - t0);
-    write += Seconds(t2 - t1);
-    bytes = run.output.size();
+    streamed += Seconds(t2 - t1);
+    write += Seconds(t4 - t3);
+    bytes = made;
     state.SetIterationTime(Seconds(t1 - t0));
   }
   fs::remove(path);
   state.counters["search_s"] = search / state.iterations();
+  state.counters["f5_s"] = streamed / state.iterations();
   state.counters["write_s"] = write / state.iterations();
   state.counters["search_per_write"] = search / write;
+  state.counters["f5_per_write"] = streamed / write;
   state.counters["res_MB"] = bytes / 1e6;
 }
 BENCHMARK(BM_SearchAgainstWritingTheResult)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

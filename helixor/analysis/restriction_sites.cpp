@@ -64,24 +64,16 @@ SiteText::SiteText(std::string_view text) : text_(text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text_.data());
   const size_t n = text_.size();
   for (size_t d = 0; d < 4; ++d) byteBits_[static_cast<unsigned char>(BaseOrder[d])].assign(words_, 0);
-  uint64_t* a = byteBits_['A'].data();
-  uint64_t* c = byteBits_['C'].data();
-  uint64_t* g = byteBits_['G'].data();
-  uint64_t* t = byteBits_['T'].data();
+  uint64_t* out[4];
+  for (size_t d = 0; d < 4; ++d) out[d] = byteBits_[static_cast<unsigned char>(BaseOrder[d])].data();
   for (size_t w = 0; w * 64 < n; ++w) {
     const size_t from = w * 64, to = std::min(n, from + 64);
-    uint64_t wa = 0, wc = 0, wg = 0, wt = 0;
+    uint64_t word[5] = {};  // A, C, G, T, and a slot for every other letter
     for (size_t j = from; j < to; ++j) {
-      const uint64_t bit = uint64_t{1} << (j - from);
-      wa |= bytes[j] == 'A' ? bit : 0;
-      wc |= bytes[j] == 'C' ? bit : 0;
-      wg |= bytes[j] == 'G' ? bit : 0;
-      wt |= bytes[j] == 'T' ? bit : 0;
+      const int d = kDigit[bytes[j]];
+      word[d < 0 ? 4 : d] |= uint64_t{1} << (j - from);
     }
-    a[w] = wa;
-    c[w] = wc;
-    g[w] = wg;
-    t[w] = wt;
+    for (size_t d = 0; d < 4; ++d) out[d][w] = word[d];
   }
 }
 
@@ -139,7 +131,8 @@ std::vector<SiteText::Element> SiteText::PatternElements(const SitePattern& patt
   std::vector<Element> out;
   for (size_t i = 0; i < pattern.size(); ++i) {
     const uint8_t mask = pattern.BaseMask(i);
-    if (pattern.IsBaseOnly(i)) out.push_back({i, BaseBits(mask), std::popcount(mask) == 1 ? std::countr_zero(mask) : -1});
+    const int bases = std::popcount(mask);
+    if (pattern.IsBaseOnly(i)) out.push_back({i, BaseBits(mask), bases == 1 ? std::countr_zero(mask) : -1});
     else if (mask == 0) out.push_back({i, ByteBits(static_cast<unsigned char>(pattern.Site()[i]))});
     // Otherwise "?": any character, no condition.
   }
@@ -226,8 +219,17 @@ void SiteText::FindPlain(std::string_view site, std::vector<size_t>& starts) con
 
 EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid) {
   EnzymeSites r;
+  FindEnzymeSites(text, enzyme, rapid, r);
+  return r;
+}
+
+void FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid, EnzymeSites& r) {
+  r.count = 0;
+  r.plain = true;
+  r.forward.clear();
+  r.reverse.clear();
   // An empty site names no site at all; it must not be found at every position.
-  if (enzyme.site.empty()) return r;
+  if (enzyme.site.empty()) return;
   const SitePattern forward(enzyme.site);
   r.plain = forward.IsPlain();
   std::string reverse;
@@ -239,17 +241,16 @@ EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool
     text.FindPlain(enzyme.site, r.forward);
     if (enzyme.bothStrands) text.FindPlain(reverse, r.reverse);
     r.count = static_cast<int64_t>(r.forward.size() + r.reverse.size());
-    return r;
+    return;
   }
   if (rapid) {
     const bool occurs = text.Occurs(forward) || (enzyme.bothStrands && text.Occurs(SitePattern(reverse)));
     r.count = occurs ? -1 : 0;
-    return r;
+    return;
   }
   text.FindAll(forward, r.forward);
   if (enzyme.bothStrands) text.FindAll(SitePattern(reverse), r.reverse);
   r.count = static_cast<int64_t>(r.forward.size() + r.reverse.size());
-  return r;
 }
 
 namespace {
@@ -258,13 +259,18 @@ namespace {
 // stack buffer and appended a few kilobytes at a time.
 class LineWriter {
  public:
-  explicit LineWriter(std::string& out) : out_(out) {}
-  ~LineWriter() { out_.append(buf_, used_); }
+  using Sink = std::function<bool(std::string_view)>;
+  explicit LineWriter(const Sink& sink) : sink_(sink) {}
+  // Hands over what is left; false when the sink refused any part.
+  bool Finish() {
+    Drain();
+    return ok_;
+  }
   void Text(std::string_view s) {
     if (s.size() > sizeof buf_ - used_) {
       Drain();
       if (s.size() > sizeof buf_) {
-        out_.append(s);
+        ok_ = ok_ && sink_(s);
         return;
       }
     }
@@ -286,18 +292,17 @@ class LineWriter {
 
  private:
   void Drain() {
-    out_.append(buf_, used_);
+    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_, used_));
     used_ = 0;
   }
-  std::string& out_;
+  const Sink& sink_;
   char buf_[8192];
   size_t used_ = 0;
+  bool ok_ = true;
 };
 
-}  // namespace
-
-void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSites& sites) {
-  LineWriter w(out);
+bool WriteResultLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, const EnzymeSites& sites) {
+  LineWriter w(sink);
   w.Text(enzyme.name);
   w.Text("\t");
   w.Text(enzyme.site);
@@ -307,6 +312,16 @@ void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSi
   for (size_t p : sites.forward) w.Position(static_cast<int64_t>(p) + 1, false);
   for (size_t p : sites.reverse) w.Position(static_cast<int64_t>(p) + 1, sites.plain);
   w.Text("\r\n");
+  return w.Finish();
+}
+
+}  // namespace
+
+void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSites& sites) {
+  WriteResultLine([&](std::string_view bytes) {
+    out.append(bytes);
+    return true;
+  }, enzyme, sites);
 }
 
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
@@ -314,7 +329,7 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
                           const std::function<bool(std::string_view line)>& write) {
   SiteSearchRun run;
   const SiteText indexed(text);
-  std::string out;
+  EnzymeSites sites;  // kept across enzymes, so a genome's hit lists are allocated once
   ForEachLine(list, [&](std::string_view line) {
     std::optional<EnzymeLine> enzyme = ParseEnzymeLine(line);
     if (!enzyme) {
@@ -322,9 +337,8 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
       return false;
     }
     if (showEnzyme) showEnzyme(enzyme->name);
-    out.clear();
-    AppendResultLine(out, *enzyme, FindEnzymeSites(indexed, *enzyme, rapid));
-    if (!write(out)) {
+    FindEnzymeSites(indexed, *enzyme, rapid, sites);
+    if (!WriteResultLine(write, *enzyme, sites)) {
       run.stopped = true;
       return false;
     }

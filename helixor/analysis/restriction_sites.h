@@ -80,6 +80,8 @@ struct EnzymeSites {
 };
 
 EnzymeSites FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid);
+// The same into `sites`, reusing its lists.
+void FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid, EnzymeSites& sites);
 
 // Appends name, TAB, site, TAB, "[count]" and a TAB and " position" per hit (a "." after
 // a second-pass plain hit), then CR LF.
