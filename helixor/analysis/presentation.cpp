@@ -162,20 +162,21 @@ class RowOccupancy {
 class LineSource {
  public:
   explicit LineSource(std::FILE* file) : file_(file) {}
-  bool Next(std::string& line) {
+  // The line stays valid until the next call.
+  bool Next(std::string_view& line) {
     for (;;) {
       size_t end = scanned_;
       while (end < buffer_.size() && buffer_[end] != '\r' && buffer_[end] != '\n') ++end;
       scanned_ = end;
       if (end < buffer_.size() && !(buffer_[end] == '\r' && end + 1 == buffer_.size() && !eof_)) {
-        line.assign(buffer_, pos_, end - pos_);
+        line = std::string_view(buffer_).substr(pos_, end - pos_);
         pos_ = end + ((buffer_[end] == '\r' && end + 1 < buffer_.size() && buffer_[end + 1] == '\n') ? 2 : 1);
         scanned_ = pos_;
         return true;
       }
       if (eof_) {
         if (pos_ >= buffer_.size()) return false;
-        line.assign(buffer_, pos_);
+        line = std::string_view(buffer_).substr(pos_);
         pos_ = scanned_ = buffer_.size();
         return true;
       }
@@ -202,21 +203,23 @@ struct FileCloser {
 };
 
 // The name and the positions of one result line; nothing to place for a line without hits.
-bool ParseResultLine(const std::string& line, std::string& name, std::vector<int64_t>& positions) {
-  positions.clear();
-  if (line.find("[0]") != std::string::npos || line.find("[-1]") != std::string::npos) return false;
+// The name of one result line, and each of its positions handed to `position`; false
+// for a line without hits.
+template <typename Position>
+bool ReadResultLine(std::string_view line, std::string& name, Position&& position) {
+  if (line.find("[0]") != std::string_view::npos || line.find("[-1]") != std::string_view::npos) return false;
   const size_t tab1 = line.find('\t');
-  name = line.substr(0, tab1);
+  name.assign(line.substr(0, tab1));
   size_t at = tab1;
-  for (int k = 0; k < 2 && at != std::string::npos; ++k) at = line.find('\t', at + 1);
-  if (at == std::string::npos) return true;
+  for (int k = 0; k < 2 && at != std::string_view::npos; ++k) at = line.find('\t', at + 1);
+  if (at == std::string_view::npos) return true;
   // The fields after the third TAB, one position each.
   const char* p = line.data() + at + 1;
   const char* end = line.data() + line.size();
   for (;;) {
     const char* field = p;
     while (p < end && *p != '\t') ++p;
-    positions.push_back(WholeNumberValue(std::string_view(field, static_cast<size_t>(p - field))));
+    position(WholeNumberValue(std::string_view(field, static_cast<size_t>(p - field))));
     if (p == end) break;
     ++p;
   }
@@ -260,29 +263,28 @@ class LineCursor {
   uint64_t bufferFrom_ = 0;
 };
 
+// A name in a row: where it starts and which name it is. Each row keeps its own list.
 struct Placement {
-  uint32_t row = 0, column = 0, name = 0;
+  uint32_t column = 0, name = 0;
 };
 
 // Appends the name rows: blanks with the names' letters, each row ended by CR LF. Only
 // the non-blank letters of a name are laid down; a later name may take the blank inside
 // an earlier one, and no two names share a letter, so the order does not matter.
-bool WriteRows(platform::StagedFile& file, size_t rowCount, uint64_t width, const std::vector<Placement>& placements,
+bool WriteRows(platform::StagedFile& file, uint64_t width, std::vector<std::vector<Placement>>& rows,
                const std::vector<std::string>& names, size_t longest) {
   constexpr uint64_t kChunk = 1 << 16;
   std::string chunk;
-  size_t next = 0;
-  for (size_t r = 0; r < rowCount; ++r) {
-    const size_t rowBegin = next;
-    while (next < placements.size() && placements[next].row == r) ++next;
-    size_t lo = rowBegin;
+  for (std::vector<Placement>& row : rows) {
+    std::sort(row.begin(), row.end(), [](const Placement& a, const Placement& b) { return a.column < b.column; });
+    size_t lo = 0;
     for (uint64_t from = 0; from < width; from += kChunk) {
       const uint64_t to = std::min(width, from + kChunk);
       chunk.assign(static_cast<size_t>(to - from), ' ');
-      while (lo < next && placements[lo].column + longest <= from) ++lo;
-      for (size_t k = lo; k < next && placements[k].column < to; ++k) {
-        const std::string& name = names[placements[k].name];
-        const uint64_t column = placements[k].column;
+      while (lo < row.size() && row[lo].column + longest <= from) ++lo;
+      for (size_t k = lo; k < row.size() && row[k].column < to; ++k) {
+        const std::string& name = names[row[k].name];
+        const uint64_t column = row[k].column;
         const uint64_t end = std::min<uint64_t>(column + name.size(), width);
         for (uint64_t c = std::max(column, from); c < std::min(end, to); ++c) {
           const char letter = name[static_cast<size_t>(c - column)];
@@ -292,6 +294,7 @@ bool WriteRows(platform::StagedFile& file, size_t rowCount, uint64_t width, cons
       if (!file.Append(chunk)) return false;
     }
     if (!file.Append("\r\n")) return false;
+    std::vector<Placement>().swap(row);  // done with this row
   }
   return true;
 }
@@ -390,23 +393,22 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
     RowOccupancy rows(rowWidth);
     rows.AddRow();
     std::vector<std::string> names;
-    std::vector<Placement> placements;
+    std::vector<std::vector<Placement>> placements(1);
     size_t longest = 0;
     bool warned = false;
-    std::string line, name;
-    std::vector<int64_t> positions;
+    std::string name;
     LineSource source(res.get());
+    std::string_view line;
     while (source.Next(line)) {
-      if (!ParseResultLine(line, name, positions)) continue;
       const uint32_t nameIndex = static_cast<uint32_t>(names.size());
       bool used = false;
-      for (int64_t p : positions) {
+      auto place = [&](int64_t p) {
         // A stale result file may name positions outside this sequence; a name is cut at
         // its row's end so that it never reaches the line end.
-        if (p < 1 || static_cast<uint64_t>(p) > rowWidth) continue;
+        if (p < 1 || static_cast<uint64_t>(p) > rowWidth) return;
         const uint64_t column = static_cast<uint64_t>(p) - 1;
         const std::string_view placed = std::string_view(name).substr(0, static_cast<size_t>(rowWidth - column));
-        if (placed.empty()) continue;
+        if (placed.empty()) return;
         size_t r = 0;
         while (!rows.Free(r, column, placed.size())) {
           ++r;
@@ -415,12 +417,16 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
             warned = true;
             show(UnexpectedErrorMessage);
           }
-          if (r >= rows.Rows()) rows.AddRow();
+          if (r >= rows.Rows()) {
+            rows.AddRow();
+            placements.emplace_back();
+          }
         }
         rows.Mark(r, column, placed);
-        placements.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(column), nameIndex});
+        placements[r].push_back({static_cast<uint32_t>(column), nameIndex});
         used = true;
-      }
+      };
+      if (!ReadResultLine(line, name, place)) continue;
       if (used) {
         longest = std::max(longest, name.size());
         names.push_back(name);
@@ -431,11 +437,10 @@ PresentationOutcome MakePresentation(WorkbenchState& state, Settings& settings, 
       return outcome;
     }
     res.reset();
-    std::sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
-      return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    if (!WriteRows(tmp, rows.Rows(), rowWidth, placements, names, longest)) return failed(tmp);
-    for (size_t r = 0; r < rows.Rows(); ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
+    const size_t rowCount = rows.Rows();
+    rows = RowOccupancy(0);  // the occupancy is no longer needed
+    if (!WriteRows(tmp, rowWidth, placements, names, longest)) return failed(tmp);
+    for (size_t r = 0; r < rowCount; ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
   }
   if (!tmp.Commit(false)) return failed(tmp);
   outcome.layoutWritten = true;
