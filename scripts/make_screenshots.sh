@@ -51,7 +51,7 @@ shot helixor-main      "$H" ECOLAC.gb
 shot helixor-load      "$H" ECOLAC.gb -- ctrl+l
 shot helixor-setup     "$H" ECOLAC.gb -- alt+s
 shot helixor-find      "$H" ECOLAC.gb -- ctrl+f type:ATGACC
-shot helixor-orf       "$H" ECOLAC.gb -- ctrl+End ctrl+o
+shot helixor-orf       "$H" ECOLAC.gb -- click:230,72 ctrl+a type:1500 Return ctrl+o
 shot helixor-mw        "$H" ECOLAC.gb -- ctrl+a ctrl+t ctrl+a ctrl+m
 shot helixor-about     "$H" ECOLAC.gb -- alt+h Up Return
 shot helixor-save      "$H" ECOLAC.gb -- click:49,40
