@@ -6,6 +6,8 @@
 #
 #   scripts/bench_sites.sh            everything (restrict takes minutes, remap longer)
 #   BENCH_SKIP_REMAP=1 scripts/...    without the presentation peer
+#   BENCH_SEQKIT=genome1m scripts/... seqkit on the 1 Mbp sequence (on 5 Mbp it ran for
+#                                     more than 50 minutes here)
 #
 # Prints wall time and peak memory of each run, the ratios, and whether the hits agree.
 set -euo pipefail
@@ -49,7 +51,14 @@ measure() {
 echo "== site search, 5 Mbp, $(grep -c . enzymes.dat) enzymes"
 printf 'resenz file=%s\r\nresenz mode= 0 \r\nopen editor= 0 \r\n' "$work/enzymes.dat" > Helixor.dat
 measure helixor-sites "$hx" sites genome5m.nuc
-measure seqkit-locate seqkit locate -d -f enzymes.fa genome5m.fa -o seqkit.tsv
+seqkit_on=${BENCH_SEQKIT:-genome5m}
+if [ "$seqkit_on" != genome5m ]; then
+  measure helixor-sites-$seqkit_on "$hx" sites "$seqkit_on.nuc"
+  cp "$seqkit_on.res" seqkit-ours.res
+else
+  cp genome5m.res seqkit-ours.res
+fi
+measure seqkit-locate seqkit locate -d -f enzymes.fa "$seqkit_on.fa" -o seqkit.tsv
 measure emboss-restrict restrict -sequence genome5m.fa -datafile enzymes.enz -sitelen 2 -nolimit \
   -nocommercial -enzymes all -rformat excel -outfile restrict.tsv
 
@@ -62,11 +71,15 @@ comma = {}
 for line in open("enzymes.dat", newline="").read().split("\r\n"):
     if line:
         comma[line.split("\t")[0]] = "," in line
-ours = {}
-for line in open("genome5m.res", newline="").read().split("\r\n"):
-    if line:
-        f = line.split("\t")
-        ours[f[0]] = sorted(int(p.strip().rstrip(".")) for p in f[3:])
+def read_ours(path):
+    out = {}
+    for line in open(path, newline="").read().split("\r\n"):
+        if line:
+            f = line.split("\t")
+            out[f[0]] = sorted(int(p.strip().rstrip(".")) for p in f[3:])
+    return out
+ours = read_ours("genome5m.res")
+mine = read_ours("seqkit-ours.res")
 seq = collections.defaultdict(list)
 for line in open("seqkit.tsv"):
     f = line.rstrip("\n").split("\t")
@@ -77,12 +90,13 @@ for line in open("restrict.tsv"):
     f = line.split("\t")
     if len(f) > 4 and f[1].isdigit():
         rest[f[4]].add(int(f[1]))
-print("hits: ours %d, seqkit %d, restrict %d distinct starts"
-      % (sum(map(len, ours.values())), sum(map(len, seq.values())), sum(map(len, rest.values()))))
-diff = [n for n in ours if sorted(seq[n]) != ours[n]]
-print("same positions as seqkit for %d of %d enzymes" % (len(ours) - len(diff), len(ours)))
+print("hits against seqkit: ours %d, seqkit %d" % (sum(map(len, mine.values())), sum(map(len, seq.values()))))
+diff = [n for n in mine if sorted(seq[n]) != mine[n]]
+print("same positions as seqkit for %d of %d enzymes" % (len(mine) - len(diff), len(mine)))
 for n in diff:
-    print("  %-10s ours %d, seqkit %d" % (n, len(ours[n]), len(seq[n])))
+    print("  %-10s ours %d, seqkit %d" % (n, len(mine[n]), len(seq[n])))
+print("hits against restrict: ours %d, restrict %d distinct starts"
+      % (sum(map(len, ours.values())), sum(map(len, rest.values()))))
 diff = [n for n in ours if set(ours[n]) != rest[n]]
 print("same start positions as restrict for %d of %d enzymes" % (len(ours) - len(diff), len(ours)))
 for n in diff:
@@ -110,11 +124,11 @@ fi
 echo "== ratios"
 python3 - "${secs[helixor-sites]}" "${secs[emboss-restrict]}" "${secs[seqkit-locate]}" \
   "${secs[helixor-present]}" "${kb[helixor-present]}" "$(stat -c %s genome1m.tmp)" "${secs[emboss-remap]:-0}" \
-  "${kb[emboss-remap]:-0}" <<'EOF'
+  "${kb[emboss-remap]:-0}" "${secs[helixor-sites-$seqkit_on]:-${secs[helixor-sites]}}" "$seqkit_on" <<'EOF'
 import sys
-ours, restrict, seqkit, present, present_kb, layout, remap, remap_kb = map(float, sys.argv[1:])
+ours, restrict, seqkit, present, present_kb, layout, remap, remap_kb, ours_seqkit = map(float, sys.argv[1:10])
 print("restrict / helixor sites: %.0f times (target at least 50)" % (restrict / ours))
-print("seqkit locate / helixor sites: %.1f times" % (seqkit / ours))
+print("seqkit locate / helixor sites on %s: %.0f times" % (sys.argv[10], seqkit / ours_seqkit))
 print("presentation peak memory %.1f MB against a layout file of %.1f MB" % (present_kb / 1024, layout / 1e6))
 if remap:
     print("remap / helixor present: %.0f times (target at least 100); remap peak memory %.1f MB"
