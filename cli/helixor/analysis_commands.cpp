@@ -57,16 +57,16 @@ class Options {
 };
 
 // "START:LENGTH" into the selection of `state`; it must lie within the text.
-bool ApplySelection(helixor::WorkbenchState& state, const std::string& spec, std::string& why) {
-  const size_t colon = spec.find(':');
-  const auto start = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(spec).substr(0, colon));
-  const auto length = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(spec).substr(colon + 1));
+bool ApplySelection(helixor::WorkbenchState& state, const std::string& text, std::string& why) {
+  const size_t colon = text.find(':');
+  const auto start = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(text).substr(0, colon));
+  const auto length = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(text).substr(colon + 1));
   if (!start || !length) {
-    why = "bad selection " + spec + " (want START:LENGTH)";
+    why = "bad selection " + text + " (want START:LENGTH)";
     return false;
   }
   if (*start > state.editorText.size() || *length > state.editorText.size() - *start) {
-    why = "selection " + spec + " lies outside the sequence of " + std::to_string(state.editorText.size()) +
+    why = "selection " + text + " lies outside the sequence of " + std::to_string(state.editorText.size()) +
           " letters";
     return false;
   }
