@@ -30,5 +30,8 @@ int LoadSequence(const std::string& path, helixor::WorkbenchState& state);
 // Sets the selection of `state` from "START:LENGTH": 0, 2 for a malformed text, 1 when it
 // lies outside the sequence (message on stderr).
 int ApplySelection(const std::string& text, helixor::WorkbenchState& state);
+// FILE [--select START:LENGTH]: reads FILE into `state` and sets the selection. Returns 0,
+// 1 after printing the reason, or 2 after printing `usage`.
+int LoadFileWithSelection(const Args& args, const char* usage, helixor::WorkbenchState& state);
 
 }  // namespace helixor_cli

@@ -38,23 +38,8 @@ void Print(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size()
 // FILE [--select START:LENGTH], then one of the two editor commands; prints what the box
 // shows afterwards, in the "all" edit mode.
 int RunEditorCommand(const Args& args, const char* usage, void (*command)(helixor::WorkbenchState&)) {
-  std::string file, select;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--select") {
-      if (i + 1 >= args.size() || !select.empty()) return Usage(usage);
-      select = args[++i];
-    } else if (args[i].rfind("--", 0) == 0 || !file.empty()) {
-      return Usage(usage);
-    } else {
-      file = args[i];
-    }
-  }
-  if (file.empty()) return Usage(usage);
   helixor::WorkbenchState state;
-  if (int rc = LoadSequence(file, state)) return rc;
-  if (!select.empty()) {
-    if (int rc = ApplySelection(select, state)) return rc == 2 ? Usage(usage) : rc;
-  }
+  if (int rc = LoadFileWithSelection(args, usage, state)) return rc;
   command(state);
   helixor::AcceptCommandResult(state);
   Print(state.editorText);
@@ -152,6 +137,27 @@ int RunRevcomp(const Args& args) {
 
 int RunTranslate(const Args& args) {
   return RunEditorCommand(args, "translate FILE [--select START:LENGTH]", helixor::TranslateCommand);
+}
+
+
+int LoadFileWithSelection(const Args& args, const char* usage, helixor::WorkbenchState& state) {
+  std::string file, select;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--select") {
+      if (i + 1 >= args.size() || !select.empty()) return Usage(usage);
+      select = args[++i];
+    } else if (args[i].rfind("--", 0) == 0 || !file.empty()) {
+      return Usage(usage);
+    } else {
+      file = args[i];
+    }
+  }
+  if (file.empty()) return Usage(usage);
+  if (int rc = LoadSequence(file, state)) return rc;
+  if (!select.empty()) {
+    if (int rc = ApplySelection(select, state)) return rc == 2 ? Usage(usage) : rc;
+  }
+  return 0;
 }
 
 }  // namespace helixor_cli

@@ -51,28 +51,13 @@ int RunSites(const Args& args) {
 
 int RunPresent(const Args& args) {
   const char* usage = "present FILE [--select START:LENGTH]";
-  std::string file, select;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--select") {
-      if (i + 1 >= args.size() || !select.empty()) return Usage(usage);
-      select = args[++i];
-    } else if (args[i].rfind("--", 0) == 0 || !file.empty()) {
-      return Usage(usage);
-    } else {
-      file = args[i];
-    }
-  }
-  if (file.empty()) return Usage(usage);
   helixor::WorkbenchState state;
-  if (int rc = LoadSequence(file, state)) return rc;
-  if (!select.empty()) {
-    if (int rc = ApplySelection(select, state)) return rc == 2 ? Usage(usage) : rc;
-  }
+  if (int rc = LoadFileWithSelection(args, usage, state)) return rc;
   state.programDir = platform::ExecutableDir();
   helixor::Settings settings;
   LoadSettings(settings);
   if (state.editorText.empty()) {
-    std::fprintf(stderr, "helixor-cli: %s holds no sequence; nothing was written\n", file.c_str());
+    std::fprintf(stderr, "helixor-cli: %s holds no sequence; nothing was written\n", state.currentPath.c_str());
     return 1;
   }
   const helixor::PresentationOutcome outcome = helixor::MakePresentation(state, settings, Hooks());
