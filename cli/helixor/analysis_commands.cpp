@@ -17,8 +17,7 @@ namespace {
 
 int BadUsage(const char* usage, const std::string& why = {}) {
   if (!why.empty()) std::fprintf(stderr, "helixor-cli: %s\n", why.c_str());
-  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
-  return 2;
+  return Usage(usage);
 }
 
 std::optional<size_t> ParseCount(std::string_view text) {
@@ -57,32 +56,20 @@ class Options {
 };
 
 // "START:LENGTH" into the selection of `state`; it must lie within the text.
-bool ApplySelection(helixor::WorkbenchState& state, const std::string& text, std::string& why) {
-  const size_t colon = text.find(':');
-  const auto start = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(text).substr(0, colon));
-  const auto length = colon == std::string::npos ? std::nullopt : ParseCount(std::string_view(text).substr(colon + 1));
-  if (!start || !length) {
+// Here a selection outside the text is bad usage, as every other option error is.
+bool SelectRange(helixor::WorkbenchState& state, const std::string& text, std::string& why) {
+  size_t start = 0, length = 0;
+  if (!ParseSelection(text, start, length)) {
     why = "bad selection " + text + " (want START:LENGTH)";
     return false;
   }
-  if (*start > state.editorText.size() || *length > state.editorText.size() - *start) {
+  if (start > state.editorText.size() || length > state.editorText.size() - start) {
     why = "selection " + text + " lies outside the sequence of " + std::to_string(state.editorText.size()) +
           " letters";
     return false;
   }
-  state.selStart = *start;
-  state.selLength = *length;
-  return true;
-}
-
-bool Load(helixor::WorkbenchState& state, const std::string& path) {
-  const helixor::FileResult read = helixor::ReadSequenceFile(state, path);
-  if (!read) {
-    std::fprintf(stderr, "helixor-cli: %s\n", read.message.c_str());
-    return false;
-  }
-  state.selStart = 0;
-  state.selLength = 0;
+  state.selStart = start;
+  state.selLength = length;
   return true;
 }
 
@@ -115,7 +102,7 @@ int RunOrf(const Args& args) {
   if (!caret) return BadUsage(usage, "--caret is required");
 
   helixor::WorkbenchState state;
-  if (!Load(state, args[0])) return 1;
+  if (int rc = LoadSequence(args[0], state)) return rc;
   if (*caret > state.editorText.size())
     return BadUsage(usage, "caret " + std::to_string(*caret) + " lies outside the sequence of " +
                                std::to_string(state.editorText.size()) + " letters");
@@ -156,8 +143,8 @@ int RunFind(const Args& args) {
     return BadUsage(usage, "unknown mode " + mode);
 
   helixor::WorkbenchState state;
-  if (!Load(state, args[0])) return 1;
-  if (!select.empty() && !ApplySelection(state, select, why)) return BadUsage(usage, why);
+  if (int rc = LoadSequence(args[0], state)) return rc;
+  if (!select.empty() && !SelectRange(state, select, why)) return BadUsage(usage, why);
 
   helixor::KeySearchState search;
   helixor::SetKey(search, args[1]);
@@ -208,8 +195,8 @@ int RunMw(const Args& args) {
   if (!ok) return BadUsage(usage, why);
 
   helixor::WorkbenchState state;
-  if (!Load(state, args[0])) return 1;
-  if (!select.empty() && !ApplySelection(state, select, why)) return BadUsage(usage, why);
+  if (int rc = LoadSequence(args[0], state)) return rc;
+  if (!select.empty() && !SelectRange(state, select, why)) return BadUsage(usage, why);
   const auto weight = helixor::CalculateMolecularWeight(state, kind);
   if (!weight) {
     std::fputs("helixor-cli: the sequence is empty\n", stderr);

@@ -22,6 +22,8 @@ int RunSites(const Args& args);      // site_commands.cpp
 int RunPresent(const Args& args);
 
 // Helpers for the subcommands (file_commands.cpp).
+// Prints "usage: helixor-cli USAGE" on stderr and returns 2.
+int Usage(const char* usage);
 // "START:LENGTH", two decimal numbers; false when the text is not of that form.
 bool ParseSelection(const std::string& text, size_t& start, size_t& length);
 // Reads a sequence file into `state` as the Load dialog does (path, names, result names).

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -9,11 +10,6 @@
 namespace helixor_cli {
 namespace {
 
-int Usage(const char* usage) {
-  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
-  return 2;
-}
-
 bool ParseFormat(const std::string& name, helixor::SeqFormat& format) {
   if (name == "staden") format = helixor::SeqFormat::Staden;
   else if (name == "genbank") format = helixor::SeqFormat::GenBank;
@@ -23,14 +19,10 @@ bool ParseFormat(const std::string& name, helixor::SeqFormat& format) {
   return true;
 }
 
+// A whole decimal number, nothing else; false when it does not fit.
 bool ParseNumber(const std::string& text, size_t& value) {
-  if (text.empty() || text.size() > 18) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<size_t>(c - '0');
-  }
-  return true;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 void Print(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
@@ -48,6 +40,11 @@ int RunEditorCommand(const Args& args, const char* usage, void (*command)(helixo
 }
 
 }  // namespace
+
+int Usage(const char* usage) {
+  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
+  return 2;
+}
 
 bool ParseSelection(const std::string& text, size_t& start, size_t& length) {
   size_t colon = text.find(':');

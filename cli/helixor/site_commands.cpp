@@ -14,11 +14,6 @@
 namespace helixor_cli {
 namespace {
 
-int Usage(const char* usage) {
-  std::fprintf(stderr, "usage: helixor-cli %s\n", usage);
-  return 2;
-}
-
 void LoadSettings(helixor::Settings& settings) {
   // Read only when present: a companion run should not leave an empty settings file behind.
   if (!std::filesystem::exists("Helixor.dat")) return;

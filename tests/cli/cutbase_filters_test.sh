@@ -6,16 +6,7 @@ set -u
 hx=$(readlink -f "$1")
 cli=$(readlink -f "$2")
 src=$(readlink -f "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fails=0
-check() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- got"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
+. "$(dirname "$0")/check_helpers.sh"
 marks() {  # the Select column of every printed row, x for excepted
   "$cli" "$@" | awk -F'\t' '{ printf "%s", ($7 == "excepted" ? "x" : ".") } END { print "" }'
 }
@@ -171,5 +162,4 @@ else
   echo "NOTE: no sample catalogue in $src/data; the sample check did not run"
 fi
 
-[ "$fails" -eq 0 ] && echo "all cutbase filter checks passed"
-exit $((fails > 0))
+finish "all cutbase filter checks passed"

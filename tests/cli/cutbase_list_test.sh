@@ -2,16 +2,7 @@
 # cutbase-cli list commands on a small catalogue in a scratch working directory.
 set -u
 cli=$(readlink -f "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fails=0
-check() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- got"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
+. "$(dirname "$0")/check_helpers.sh"
 T=$'\t'
 
 # Missing enzyme list: the message, exit 1, and no empty file left behind.
@@ -68,5 +59,4 @@ B${T}CC${T}1${T}${T}m${T}3.${T}" "$("$cli" preinstalled)"
 "$cli" objects --by maker >/dev/null 2>&1; check "objects bad mode" 2 "$?"
 "$cli" make-list --bogus >/dev/null 2>&1; check "unknown list option" 2 "$?"
 
-[ "$fails" -eq 0 ] && echo "all cutbase-cli list checks passed"
-exit $((fails > 0))
+finish "all cutbase-cli list checks passed"

@@ -5,17 +5,8 @@
 set -u
 hx=$(dirname "$(readlink -f "$1")")/helixor
 src=$(readlink -f "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+. "$(dirname "$0")/check_helpers.sh"
 export QT_QPA_PLATFORM=offscreen
-fails=0
-check() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- got"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
 run_and_end() {  # signal args...
   local sig=$1; shift
   "$hx" "$@" >/dev/null 2>&1 & local pid=$!
@@ -49,5 +40,4 @@ check "autoloaded last seq" "last seq=$work/lac.gb" "$(head -1 Helixor.dat | tr 
 check "setting kept" "output line=72" "$(grep '^output line=' Helixor.dat | tr -d '\r')"
 check "backup written again" "GACACCATCGAATGG" "$(head -c 15 helixor.nuc 2>/dev/null)"
 
-[ "$fails" -eq 0 ] && echo "all helixor program checks passed"
-exit "$fails"
+finish "all helixor program checks passed"

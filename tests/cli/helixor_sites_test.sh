@@ -5,16 +5,7 @@
 set -u
 hx=$(readlink -f "$1")
 src=$(readlink -f "$3")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fails=0
-check() {  # name expected actual
-  if [ "$2" != "$3" ]; then
-    echo "FAIL: $1"; echo "--- expected"; printf '%s\n' "$2"; echo "--- got"; printf '%s\n' "$3"
-    fails=$((fails + 1))
-  fi
-}
+. "$(dirname "$0")/check_helpers.sh"
 crlf() { printf '%s\r\n' "$@"; }
 settings() {  # key=value lines for Helixor.dat
   crlf "$@" > Helixor.dat
@@ -132,5 +123,4 @@ EOF
 done
 check "catalogue has hits" 1 "$([ "$(grep -c '\[[1-9]' ECOLAC.res)" -gt 80 ] && echo 1)"
 
-[ "$fails" -eq 0 ] && echo "helixor sites: all passed"
-exit "$fails"
+finish "helixor sites: all passed"
