@@ -15,16 +15,12 @@
 
 #include "helixor/files/ui/file_browser.h"
 #include "helixor/workbench/ui/main_window.h"
+#include "tests/support/qt_files.h"
 
 using namespace helixor;
+using hxtest::Slurp;
 
 namespace {
-
-QByteArray Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
 
 // Runs `steps` on the modal dialog named `name` once it is open (from inside its loop).
 void WhenModal(const QString& name, std::function<void(QWidget*)> steps, bool* ran) {

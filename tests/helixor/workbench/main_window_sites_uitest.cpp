@@ -8,24 +8,11 @@
 
 #include "helixor/analysis/presentation.h"
 #include "helixor/workbench/ui/main_window.h"
+#include "tests/support/qt_files.h"
 
 using helixor::MainWindow;
-
-namespace {
-
-QByteArray Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-bool Spit(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return f.write(bytes) == bytes.size();
-}
-
-}  // namespace
+using hxtest::Slurp;
+using hxtest::Spit;
 
 class MainWindowSitesTest : public QObject {
   Q_OBJECT

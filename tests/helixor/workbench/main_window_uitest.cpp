@@ -17,25 +17,16 @@
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/sequence_view.h"
 #include "helixor/workbench/ui/main_window.h"
+#include "tests/support/qt_files.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "platform/file_lookup.h"
 #include "platform/ui/twips.h"
 
 using helixor::MainWindow;
+using hxtest::Slurp;
+using hxtest::Spit;
 
 namespace {
-
-QByteArray Slurp(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void Spit(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 const QString kSample = QStringLiteral(HX_SOURCE_DIR "/data/ECOLAC.gb");
 
@@ -79,7 +70,7 @@ class MainWindowTest : public QObject {
   }
 
   void emptyStartWithoutAutoload() {
-    Spit(Here("Helixor.dat"), "autoload= 0 \r\n");
+    QVERIFY(Spit(Here("Helixor.dat"), "autoload= 0 \r\n"));
     auto w = Start("");
     QCOMPARE(w->windowTitle(), QString("Helixor"));
     QVERIFY(!w->MenuAction("Save")->isEnabled());
@@ -90,7 +81,7 @@ class MainWindowTest : public QObject {
 
   void firstStartOpensNothingEvenWithTempNuc() {
     QString temp = QString::fromStdString(platform::ExecutableDir()) + "temp.nuc";
-    Spit(temp, "acgtacgt\r\n");
+    QVERIFY(Spit(temp, "acgtacgt\r\n"));
     auto w = Start("");
     QFile::remove(temp);
     QVERIFY(QFile::exists(Here("Helixor.dat")));  // created empty by the read
@@ -101,7 +92,7 @@ class MainWindowTest : public QObject {
 
   void autoloadOfLastGenBankFile() {
     QVERIFY(QFile::copy(kSample, Here("lac.gb")));
-    Spit(Here("Helixor.dat"), "last seq=" + Here("lac.gb").toUtf8() + "\r\nautoload= 1 \r\n");
+    QVERIFY(Spit(Here("Helixor.dat"), "last seq=" + Here("lac.gb").toUtf8() + "\r\nautoload= 1 \r\n"));
     auto w = Start("");
     QCOMPARE(w->windowTitle(), QString("lac.gb"));
     QVERIFY(w->MenuAction("Save")->isEnabled());
@@ -117,9 +108,9 @@ class MainWindowTest : public QObject {
 
   void commandLinePathWinsOverAutoload() {
     QVERIFY(QFile::copy(kSample, Here("given.gb")));
-    Spit(Here("other.seq"), "gggg\r\n");
+    QVERIFY(Spit(Here("other.seq"), "gggg\r\n"));
     for (const char* autoload : {"0", "1"}) {
-      Spit(Here("Helixor.dat"), "last seq=" + Here("other.seq").toUtf8() + "\r\nautoload= " + autoload + " \r\n");
+      QVERIFY(Spit(Here("Helixor.dat"), "last seq=" + Here("other.seq").toUtf8() + "\r\nautoload= " + autoload + " \r\n"));
       auto w = Start(Here("given.gb").toStdString());
       QCOMPARE(w->windowTitle(), QString("given.gb"));
       QCOMPARE(w->state().seqFormat, helixor::SeqFormat::GenBank);
@@ -127,7 +118,7 @@ class MainWindowTest : public QObject {
   }
 
   void bareFileNameIsLookedForInTheWorkingFolder() {
-    Spit(Here("plain.seq"), "acgtt\r\n");
+    QVERIFY(Spit(Here("plain.seq"), "acgtt\r\n"));
     auto w = Start("plain.seq");
     QCOMPARE(w->state().fileDir, std::string());
     QCOMPARE(w->state().shortName, std::string("plain.seq"));
@@ -144,7 +135,7 @@ class MainWindowTest : public QObject {
   }
 
   void settingsWarningShownForMissingViewer() {
-    Spit(Here("Helixor.dat"), "editor=/no/such/viewer\r\nautoload= 0 \r\n");
+    QVERIFY(Spit(Here("Helixor.dat"), "editor=/no/such/viewer\r\nautoload= 0 \r\n"));
     auto w = Start("");
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0], QString("/no/such/viewer can not be found! Please fix it in SETUP"));
@@ -152,7 +143,7 @@ class MainWindowTest : public QObject {
   }
 
   void orderlyShutdownWritesBackupAndSettings() {
-    Spit(Here("s.seq"), "ttgca\r\n");
+    QVERIFY(Spit(Here("s.seq"), "ttgca\r\n"));
     {
       auto w = Start(Here("s.seq").toStdString());
       w->state().undoText = "ttgcaa";
@@ -177,7 +168,7 @@ class MainWindowTest : public QObject {
   }
 
   void quitWritesNothing() {
-    Spit(Here("Helixor.dat"), "autoload= 0 \r\n");
+    QVERIFY(Spit(Here("Helixor.dat"), "autoload= 0 \r\n"));
     {
       auto w = Start("");
       w->settings().outputLine = "60";
@@ -229,7 +220,7 @@ class MainWindowTest : public QObject {
   }
 
   void fontSizeFromSettingsComesBackAfterShutdown() {
-    Spit(Here("Helixor.dat"), "fontsize=16\r\nautoload= 0 \r\n");
+    QVERIFY(Spit(Here("Helixor.dat"), "fontsize=16\r\nautoload= 0 \r\n"));
     {
       auto w = Start("");
       QCOMPARE(w->findChild<QLineEdit*>("Text4")->text(), QString("16"));
@@ -255,7 +246,7 @@ class MainWindowTest : public QObject {
   }
 
   void editCommandsReachTheSequenceBox() {
-    Spit(Here("s.seq"), "aacgtaa\r\n");
+    QVERIFY(Spit(Here("s.seq"), "aacgtaa\r\n"));
     auto w = Start(Here("s.seq").toStdString());
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -296,7 +287,7 @@ class MainWindowTest : public QObject {
   }
 
   void failedSaveIsReportedAndKeepsNothingHalfWritten() {
-    Spit(Here("s.seq"), "acgt\r\n");
+    QVERIFY(Spit(Here("s.seq"), "acgt\r\n"));
     auto w = Start(Here("s.seq").toStdString());
     w->state().currentPath = Here("missing-folder/s.seq").toStdString();
     w->MenuAction("Save")->trigger();
@@ -321,7 +312,7 @@ class MainWindowTest : public QObject {
   }
 
   void nameBoxChangeDisablesSave() {
-    Spit(Here("s.seq"), "acgt\r\n");
+    QVERIFY(Spit(Here("s.seq"), "acgt\r\n"));
     auto w = Start(Here("s.seq").toStdString());
     QVERIFY(w->MenuAction("Save")->isEnabled());
     w->findChild<QLineEdit*>("Text3")->setText("t.seq");
@@ -441,7 +432,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir prog;
     QString fake = prog.filePath("helixor");
     QString out = Here("started.txt");
-    Spit(fake, "#!/bin/sh\necho \"style=$HELIXOR_WINDOW_STYLE args=$#\" > '" + out.toUtf8() + "'\n");
+    QVERIFY(Spit(fake, "#!/bin/sh\necho \"style=$HELIXOR_WINDOW_STYLE args=$#\" > '" + out.toUtf8() + "'\n"));
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
     w->state().programDir = prog.path().toStdString() + "/";
     w->settings().helixorStyle = 2;
