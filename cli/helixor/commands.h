@@ -28,6 +28,7 @@ void AddAnalysisCommands(CLI::App& app, CommandTable& table);  // analysis_comma
 void AddSiteCommands(CLI::App& app, CommandTable& table);      // site_commands.cpp
 void AddFeatureCommands(CLI::App& app, CommandTable& table);   // feature_commands.cpp
 void AddDigestCommands(CLI::App& app, CommandTable& table);    // digest_commands.cpp
+void AddMapCommands(CLI::App& app, CommandTable& table);       // map_commands.cpp
 
 // The input file of a command and the options every such command takes.
 struct FileOptions {

@@ -196,7 +196,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kLane = 9;      // thickness of a feature arrow
 constexpr double kLaneGap = 3;
 constexpr double kMargin = 8;
-constexpr size_t kMaxLanes = 6;  // per group; beyond, arrows share the last lanes
+constexpr size_t kMaxLanes = 16;  // per strand on a line; beyond, arrows share the last lane
 
 // A round step for marks about `want` bases apart: 1, 2 or 5 times a power of ten.
 size_t NiceStep(double want) {
@@ -249,39 +249,55 @@ std::vector<double> Spread(const std::vector<double>& wanted, double h, double l
 }
 
 // Lanes of arcs or boxes: an extent goes into the first lane where it keeps `gap` from
-// what is there. `wrap` is the period on a circle (0 on a line).
+// what is there. `wrap` is the period on a circle (0 on a line), where an extent may run
+// past it.
 class Lanes {
  public:
   Lanes(size_t max, double gap, double wrap) : max_(max), gap_(gap), wrap_(wrap) {}
   // The lane taken, or kNone when none has room (the caller decides).
   size_t Fit(double a, double b) {
     for (size_t i = 0; i < lanes_.size(); ++i) {
-      Lane& l = lanes_[i];
-      if (a >= l.last + gap_ && (wrap_ == 0 || b + gap_ <= l.first + wrap_)) {
-        l.last = std::max(l.last, b);
+      if (Free(lanes_[i], a, b)) {
+        Take(lanes_[i], a, b);
         return i;
       }
     }
     if (lanes_.size() < max_) {
-      lanes_.push_back({a, b});
+      lanes_.emplace_back();
+      Take(lanes_.back(), a, b);
       return lanes_.size() - 1;
     }
     return kNone;
   }
-  // Into the lane whose last extent ends first, overlapping.
-  size_t Force(double b) {
-    size_t best = 0;
-    for (size_t i = 1; i < lanes_.size(); ++i)
-      if (lanes_[i].last < lanes_[best].last) best = i;
-    lanes_[best].last = std::max(lanes_[best].last, b);
-    return best;
+  // Into the last lane, over what is there.
+  size_t Force() {
+    if (lanes_.empty()) lanes_.emplace_back();
+    return lanes_.size() - 1;
   }
   size_t Count() const { return lanes_.size(); }
 
  private:
-  struct Lane {
-    double first, last;
-  };
+  using Lane = std::map<double, double>;  // left -> right, none overlapping
+  static bool FreeOne(const Lane& lane, double a, double b) {
+    auto next = lane.lower_bound(a);
+    if (next != lane.end() && next->first < b) return false;
+    return next == lane.begin() || std::prev(next)->second <= a;
+  }
+  bool Free(const Lane& lane, double a, double b) const {
+    a -= gap_;
+    b += gap_;
+    if (wrap_ > 0 && b > wrap_) return FreeOne(lane, a, wrap_) && FreeOne(lane, -1, b - wrap_);
+    if (wrap_ > 0 && a < 0) return FreeOne(lane, 0, b) && FreeOne(lane, wrap_ + a, wrap_ + 1);
+    return FreeOne(lane, a, b);
+  }
+  void Take(Lane& lane, double a, double b) const {
+    if (wrap_ > 0 && b > wrap_) {
+      lane[a] = wrap_;
+      lane[0] = b - wrap_;
+    } else {
+      lane[a] = b;
+    }
+  }
   size_t max_;
   double gap_, wrap_;
   std::vector<Lane> lanes_;
@@ -338,9 +354,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   std::vector<size_t> order;
   for (size_t i = 0; i < map.items.size(); ++i)
     if (!map.items[i].pieces.empty()) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return map.items[a].pieces.front().start < map.items[b].pieces.front().start;
-  });
+  std::sort(order.begin(), order.end(), Priority{map});  // the longest arrows nearest the backbone
   std::array<Lanes, 3> lanes{Lanes(4, 0.6, 360), Lanes(4, 0.6, 360), Lanes(3, 0.6, 360)};
   for (size_t i : order) {
     const MapItem& it = map.items[i];
@@ -353,7 +367,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
     b = std::max(b, a + 0.4);
     Lanes& group = lanes[Group(it)];
     size_t lane = group.Fit(a, b);
-    if (lane == kNone) lane = group.Force(b);
+    if (lane == kNone) lane = group.Force();
     for (size_t p = 0; p < it.pieces.size(); ++p) {
       const double p0 = deg(double(it.pieces[p].start));
       placed.push_back({i, p, lane, p0, std::max(p0 + 0.4, deg(double(it.pieces[p].start + it.pieces[p].length)))});
@@ -407,7 +421,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
     t.to = Polar(m, a, R + 5);
     m.ticks.push_back(t);
     angle[i] = a;
-    anchor[i] = Polar(m, a, R + outside + 2);
+    anchor[i] = Polar(m, a, R + 5);
   }
 
   // Labels in two columns, right and left of the circle, each box beyond the ring of
@@ -588,12 +602,8 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
     extent[i] = {a, b, lx, lw};
     order.push_back(i);
   }
-  std::sort(order.begin(), order.end(), [&](size_t p, size_t q) {
-    const double lp = extent[p].lw > 0 ? std::min(extent[p].a, extent[p].lx) : extent[p].a;
-    const double lq = extent[q].lw > 0 ? std::min(extent[q].a, extent[q].lx) : extent[q].a;
-    return lp != lq ? lp < lq : p < q;
-  });
-  std::array<Lanes, 3> lanes{Lanes(kMaxLanes, 4, 0), Lanes(kMaxLanes, 4, 0), Lanes(kMaxLanes, 2, 0)};
+  std::sort(order.begin(), order.end(), Priority{map});  // the longest first: they get the labels
+  std::array<Lanes, 3> lanes{Lanes(kMaxLanes, 4, 0), Lanes(kMaxLanes, 4, 0), Lanes(6, 2, 0)};
   for (size_t i : order) {
     const Extent& e = extent[i];
     const size_t g = Group(map.items[i]);
@@ -603,7 +613,7 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
       labelled = false;
       lane = lanes[g].Fit(e.a, e.b);
     }
-    if (lane == kNone) lane = lanes[g].Force(e.b);
+    if (lane == kNone) lane = lanes[g].Force();
     if (!labelled && e.lw > 0) ++m.hiddenLabels;
     placed.push_back({i, lane, g, e.a, e.b, labelled, e.lx, e.lw});
   }
@@ -707,6 +717,16 @@ std::optional<size_t> MapLayout::ItemAt(double x, double y) const {
     }
   }
   return std::nullopt;
+}
+
+}  // namespace helixor
+
+namespace helixor {
+
+std::string MapName(const Document& document) {
+  if (document.record < document.records.size() && !document.records[document.record].name.empty())
+    return document.records[document.record].name;
+  return document.shortName.empty() ? std::string("sequence") : document.shortName;
 }
 
 }  // namespace helixor

@@ -135,3 +135,10 @@ MapLayout LayoutMap(const MapData& map, const MapFont& font, double width, doubl
                     size_t to = 0);
 
 }  // namespace helixor
+
+namespace helixor {
+
+// The name a map of the document carries: the record's LOCUS or ID name, else the file's.
+std::string MapName(const Document& document);
+
+}  // namespace helixor

@@ -1,0 +1,98 @@
+#include <QGuiApplication>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "code_options.h"
+#include "commands.h"
+#include "companion.h"
+#include "helixor/analysis/digest.h"
+#include "helixor/analysis/map_layout.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/ui/map_painter.h"
+#include "helixor/files/features.h"
+#include "helixor/files/settings.h"
+#include "platform/atomic_file.h"
+#include "platform/install_paths.h"
+
+// The map of a sequence written as a picture, without a window.
+namespace helixor_cli {
+
+void AddMapCommands(CLI::App& app, CommandTable& table) {
+  struct Map {
+    FileOptions file;
+    TopologyOptions topology;
+    CodeOptions code;
+    std::string out;
+    std::string enzymes;
+    int width = 1000;
+    bool all = false;
+    size_t maxCuts = 2;
+    size_t orfs = 0;
+  };
+  auto o = std::make_shared<Map>();
+  CLI::App* sub = app.add_subcommand(
+      "map", "Write the map of FILE (features, restriction sites, ORFs, ruler) as an SVG, PNG or PDF picture");
+  AddFileOptions(*sub, o->file, false);
+  sub->add_option("--out", o->out, "the picture: a name ending in .svg, .png or .pdf")
+      ->required()
+      ->check([](const std::string& name) {
+        return helixor::MapFormatOf(name) ? std::string() : std::string("the name must end in .svg, .png or .pdf");
+      });
+  AddTopologyOptions(*sub, o->topology);
+  sub->add_option("--width", o->width, "width of the picture in pixels (default 1000)")->check(CLI::Range(200, 20000));
+  sub->add_flag("--all-enzymes", o->all, "draw every enzyme of the list that cuts, not only those cutting once or twice");
+  sub->add_option("--max-cuts", o->maxCuts, "draw the enzymes cutting 1 to N times (default 2)")->check(CLI::Range(1, 1000000));
+  sub->add_option("--orfs", o->orfs, "draw the ORFs of at least N bases (default 0: none)");
+  sub->add_option("--enzymes", o->enzymes, "the enzyme list (default: the one named in Helixor.dat)");
+  AddCodeOptions(*sub, o->code);
+  table.push_back({sub, [o]() {
+                     LoadedFile file;
+                     if (int rc = LoadFile(o->file, file)) return rc;
+                     std::string listPath = o->enzymes;
+                     if (listPath.empty()) {
+                       helixor::Settings settings;
+                       if (std::filesystem::exists("Helixor.dat"))
+                         helixor::ReadSettings("Helixor.dat", settings, [](const std::string&) {});
+                       listPath = helixor::EnzymeListPath(settings.resenzFile, platform::DataDir());
+                     }
+                     std::string bytes;
+                     std::optional<helixor::EnzymeList> list;
+                     if (platform::ReadWholeFile(listPath, bytes)) {
+                       list = helixor::ParseEnzymeList(bytes);
+                     } else if (!o->enzymes.empty()) {
+                       return companion::Fail(kProgram, listPath + helixor::EnzymeListNotFoundSuffix);
+                     } else {
+                       std::fprintf(stderr, "%s: %s%s: the map shows no sites\n", kProgram, listPath.c_str(),
+                                    helixor::EnzymeListNotFoundSuffix);
+                     }
+                     helixor::MapOptions options;
+                     options.circular = IsCircular(o->topology, file.document);
+                     options.allEnzymes = o->all;
+                     options.maxCuts = o->maxCuts;
+                     options.orfMinLength = o->orfs;
+                     options.code = o->code.Choice();
+                     // Text is measured and drawn through Qt, which wants an application; no
+                     // display is needed for it.
+                     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+                     static int argc = 1;
+                     static char name[] = "helixor-cli";
+                     static char* argv[] = {name, nullptr};
+                     QGuiApplication application(argc, argv);
+                     const auto features = helixor::ReadFeatures(file.document.seqHeader, file.document.seqFormat);
+                     const helixor::MapData map = helixor::BuildMap(helixor::MapName(file.document), file.text, features,
+                                                                    list ? &*list : nullptr, options);
+                     const helixor::MapLayout layout =
+                         helixor::LayoutMap(map, helixor::MapFontMeasures(helixor::MapTextFont()), o->width);
+                     if (platform::Outcome written = helixor::ExportMap(map, layout, o->out); !written)
+                       return companion::Fail(kProgram, written.message);
+                     if (map.unreadable > 0)
+                       std::fprintf(stderr, "%s: %zu features with a location that cannot be read are not drawn\n",
+                                    kProgram, map.unreadable);
+                     return 0;
+                   }});
+}
+
+}  // namespace helixor_cli
