@@ -343,7 +343,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   double widest = 0;
   for (const MapItem& it : map.items)
     if (!it.label.empty()) widest = std::max(widest, TextWidth(font, it.label));
-  const double labelRoom = std::min(widest, m.width * 0.22) + 16;
+  const double labelRoom = std::min(widest, std::min(m.width, m.height) * 0.22) + 16;
 
   // Lanes by angle: forward arrows outside the backbone, the others and the ORFs inside.
   struct Placed {
@@ -377,7 +377,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   const double outside = double(lanes[0].Count()) * step + 6;
   m.cx = m.width / 2;
   m.cy = m.height / 2;
-  m.radius = std::max(m.width * 0.16, m.width / 2 - kMargin - labelRoom - outside - 10);
+  m.radius = std::max(std::min(m.width, m.height) * 0.16, std::min(m.width / 2 - labelRoom, m.height / 2) - kMargin - outside - 10);
   const double R = m.radius;
   const double inner1 = R - 4;                                 // reverse lanes from here inwards
   const double inner2 = inner1 - double(lanes[1].Count()) * step;  // ORF lanes
@@ -684,7 +684,7 @@ MapLayout LayoutMap(const MapData& map, const MapFont& font, double width, doubl
   MapLayout m;
   m.circular = map.circular;
   m.width = width;
-  m.height = map.circular ? std::max(width, height) : height;
+  m.height = map.circular && height <= 0 ? width : height;
   m.title = map.name;
   m.subtitle = Thousands(map.length) + " bp";
   if (map.circular) {

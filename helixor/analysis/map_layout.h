@@ -128,8 +128,8 @@ struct MapLayout {
   std::optional<size_t> ItemAt(double x, double y) const;
 };
 
-// Lays the map out on a picture `width` wide. A circle is as high as it is wide; a line
-// is as high as its rows need (at least `height`). A linear map shows bases from..to
+// Lays the map out on a picture `width` wide. A circle fills a picture `height` high (as
+// high as it is wide when 0); a line is as high as its rows need (at least `height`). A linear map shows bases from..to
 // (0 and 0 for the whole molecule).
 MapLayout LayoutMap(const MapData& map, const MapFont& font, double width, double height = 0, size_t from = 0,
                     size_t to = 0);

@@ -6,6 +6,7 @@
 
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/analysis/ui/features_window.h"
+#include "helixor/analysis/ui/map_window.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/ui/workbench_icons.h"
@@ -157,6 +158,20 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
        &MainWindow::circular_},
       {"FunctionMenu", "Set origin here", "setorigin", {}, -1, nullptr, [](MainWindow& w) { w.SetOriginHereCommand(); },
        &MainWindow::setOrigin_},
+      {"FunctionMenu", "Map...", "map", {}, -1, nullptr,
+       [](MainWindow& w) {
+         auto* window = w.findChild<MapWindow*>("Map", Qt::FindDirectChildrenOnly);
+         if (!window) {
+           MapSources sources;
+           sources.enzymeListPath = [&w] { return EnzymeListPath(w.settings_.resenzFile, w.programDir_); };
+           sources.code = [&w] { return w.codeChoice(); };
+           window = new MapWindow(w.model_, w.document_, std::move(sources), &w);
+         }
+         window->setWindowFlag(Qt::Window);
+         window->Refresh();
+         window->show();
+         window->raise();
+       }},
   };
   return rows;
 }

@@ -1,0 +1,353 @@
+#include "helixor/analysis/ui/map_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "helixor/analysis/ui/map_painter.h"
+#include "helixor/files/features.h"
+#include "platform/atomic_file.h"
+
+namespace helixor {
+
+namespace {
+
+const MapFont& Measures() {
+  static const MapFont font = MapFontMeasures(MapTextFont());
+  return font;
+}
+
+constexpr size_t kMinSpan = 40;  // bases a straight map shows at most zoom
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setMinimumSize(300, 200);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MapView::SetMap(const MapData* map) {
+  map_ = map;
+  hover_.reset();
+  Relayout();
+}
+
+void MapView::SetRange(size_t from, size_t to) {
+  from_ = from;
+  to_ = to;
+  Relayout();
+}
+
+void MapView::Relayout() {
+  if (!map_) return;
+  layout_ = LayoutMap(*map_, Measures(), width(), map_->circular ? height() : 0, from_, to_);
+  if (!map_->circular) {
+    // A straight map as high as its lanes need; the scroll area shows the rest.
+    const int needed = static_cast<int>(std::ceil(layout_.height));
+    if (needed != minimumHeight()) setMinimumHeight(std::max(200, needed));
+    layout_.height = std::max<double>(layout_.height, height());
+  } else if (minimumHeight() != 200) {
+    setMinimumHeight(200);
+  }
+  update();
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!map_) {
+    p.fillRect(rect(), Qt::white);
+    return;
+  }
+  PaintMap(p, *map_, layout_, hover_);
+}
+
+void MapView::resizeEvent(QResizeEvent*) { Relayout(); }
+
+void MapView::mouseMoveEvent(QMouseEvent* e) {
+  const std::optional<size_t> item = layout_.ItemAt(e->position().x(), e->position().y());
+  if (item != hover_) {
+    hover_ = item;
+    update();
+    emit hovered(item);
+  }
+}
+
+void MapView::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  if (const auto item = layout_.ItemAt(e->position().x(), e->position().y())) emit clicked(*item);
+}
+
+void MapView::leaveEvent(QEvent*) {
+  if (hover_) {
+    hover_.reset();
+    update();
+    emit hovered(std::nullopt);
+  }
+}
+
+void MapView::wheelEvent(QWheelEvent* e) {
+  const int dy = e->angleDelta().y(), dx = e->angleDelta().x();
+  if (!map_ || map_->circular || (dy == 0 && dx == 0)) {
+    e->ignore();
+    return;
+  }
+  if (dx != 0 || (e->modifiers() & Qt::ShiftModifier)) {
+    const int delta = dx != 0 ? -dx : -dy;
+    emit panned(delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1));
+  } else {
+    emit zoomed(std::pow(1.25, dy / 120.0), e->position().x());
+  }
+  e->accept();
+}
+
+MapWindow::MapWindow(EditModel& model, const Document& document, MapSources sources, QWidget* parent)
+    : QMainWindow(parent), model_(model), document_(document), sources_(std::move(sources)) {
+  setObjectName("Map");
+  setWindowTitle("Map");
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* controls = new QHBoxLayout;
+  shape_ = new QComboBox(central);
+  shape_->addItems({"As the sequence", "Linear", "Circular"});
+  maxCuts_ = new QSpinBox(central);
+  maxCuts_->setRange(1, 99);
+  maxCuts_->setValue(2);
+  allEnzymes_ = new QCheckBox("All enzymes", central);
+  orfLength_ = new QSpinBox(central);
+  orfLength_->setRange(0, 100000);
+  orfLength_->setSingleStep(50);
+  orfLength_->setSpecialValueText("none");
+  orfLength_->setSuffix(" bp");
+  controls->addWidget(new QLabel("Shape:", central));
+  controls->addWidget(shape_);
+  controls->addSpacing(12);
+  controls->addWidget(new QLabel("Enzymes cutting at most", central));
+  controls->addWidget(maxCuts_);
+  controls->addWidget(new QLabel("times", central));
+  controls->addWidget(allEnzymes_);
+  controls->addSpacing(12);
+  controls->addWidget(new QLabel("ORFs from", central));
+  controls->addWidget(orfLength_);
+  controls->addStretch(1);
+  layout->addLayout(controls);
+  view_ = new MapView;
+  scroll_ = new QScrollArea(central);
+  scroll_->setWidget(view_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  layout->addWidget(scroll_, 1);
+  pan_ = new QScrollBar(Qt::Horizontal, central);
+  layout->addWidget(pan_);
+  setCentralWidget(central);
+  statusLabel_ = new QLabel(this);
+  statusBar()->addWidget(statusLabel_, 1);
+
+  QMenu* file = menuBar()->addMenu("&File");
+  QAction* exportAction = file->addAction("Export...", this, [this] { ExportCommand(); });
+  exportAction->setObjectName("exportmap");
+  exportAction->setShortcut(QKeySequence::Save);
+  QAction* printAction = file->addAction("Print...", this, [this] { PrintCommand(); });
+  printAction->setObjectName("printmap");
+  printAction->setShortcut(QKeySequence::Print);
+  file->addSeparator();
+  file->addAction("Close", this, [this] { close(); })->setShortcut(QKeySequence::Close);
+  QMenu* viewMenu = menuBar()->addMenu("&View");
+  viewMenu->addAction("Zoom in", this, [this] { ZoomBy(2, view_->width() / 2.0); })->setShortcut(QKeySequence::ZoomIn);
+  viewMenu->addAction("Zoom out", this, [this] { ZoomBy(0.5, view_->width() / 2.0); })->setShortcut(QKeySequence::ZoomOut);
+  viewMenu->addAction("Whole sequence", this, [this] { ZoomWhole(); })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  viewMenu->addAction("Refresh", this, [this] { Refresh(); })->setShortcut(QKeySequence::Refresh);
+
+  pending_ = new QTimer(this);
+  pending_->setSingleShot(true);
+  pending_->setInterval(400);  // typing in the sequence box redraws once it pauses
+  connect(pending_, &QTimer::timeout, this, [this] { Refresh(); });
+  EditListener listener;
+  listener.textChanged = [this](const TextChange&) {
+    if (isVisible()) pending_->start();
+  };
+  listener.detached = [this] { attached_ = false; };
+  listener_ = model_.Subscribe(std::move(listener));
+
+  connect(view_, &MapView::hovered, this, [this](std::optional<size_t> item) { Hover(item); });
+  connect(view_, &MapView::clicked, this, [this](size_t item) { Choose(item); });
+  connect(view_, &MapView::zoomed, this, [this](double f, double x) { ZoomBy(f, x); });
+  connect(view_, &MapView::panned, this, [this](int steps) { pan_->setValue(pan_->value() + steps * pan_->singleStep()); });
+  connect(pan_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (map_.circular) return;
+    const size_t span = view_->To() - view_->From();
+    ShowRange(size_t(v), size_t(v) + span);
+  });
+  auto refresh = [this] { Refresh(); };
+  connect(shape_, &QComboBox::currentIndexChanged, this, refresh);
+  connect(maxCuts_, &QSpinBox::valueChanged, this, refresh);
+  connect(allEnzymes_, &QCheckBox::toggled, this, [this](bool all) {
+    maxCuts_->setEnabled(!all);
+    Refresh();
+  });
+  connect(orfLength_, &QSpinBox::valueChanged, this, refresh);
+  resize(1000, 720);
+  Refresh();
+}
+
+MapWindow::~MapWindow() {
+  if (attached_) model_.Unsubscribe(listener_);
+}
+
+void MapWindow::Refresh() {
+  pending_->stop();
+  // In the description view the sequence is parked as the undo text.
+  const std::string& text = model_.SequenceShown() ? model_.Text() : model_.UndoText();
+  MapOptions options;
+  const int shape = shape_->currentIndex();
+  options.circular = shape == Circular || (shape == AsTheSequence && document_.topology == Topology::Circular);
+  options.allEnzymes = allEnzymes_->isChecked();
+  options.maxCuts = size_t(maxCuts_->value());
+  options.orfMinLength = size_t(orfLength_->value());
+  if (sources_.code) options.code = sources_.code();
+  std::optional<EnzymeList> list;
+  QString listNote;
+  if (sources_.enzymeListPath) {
+    const std::string path = sources_.enzymeListPath();
+    std::string bytes;
+    if (platform::ReadWholeFile(path, bytes)) {
+      list = ParseEnzymeList(bytes);
+    } else {
+      listNote = QString::fromStdString(path) + " is not found: no sites are shown.";
+    }
+  }
+  const bool sameLength = map_.length == text.size() && map_.circular == options.circular;
+  map_ = BuildMap(MapName(document_), text, ReadFeatures(document_.seqHeader, document_.seqFormat), list ? &*list : nullptr,
+                  options);
+  size_t features = 0, sites = 0, orfs = 0;
+  for (const MapItem& it : map_.items)
+    (it.kind == MapItemKind::Feature ? features : it.kind == MapItemKind::Site ? sites : orfs) += 1;
+  summary_ = QString("%1 features, %2 sites, %3 ORFs").arg(features).arg(sites).arg(orfs);
+  if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (unreadable location)").arg(map_.unreadable);
+  if (!listNote.isEmpty()) summary_ += "; " + listNote;
+  const size_t from = sameLength ? view_->From() : 0, to = sameLength ? view_->To() : map_.length;
+  view_->SetMap(&map_);
+  ShowRange(from, to == 0 ? map_.length : to);
+  SetStatus(summary_);
+}
+
+void MapWindow::ShowRange(size_t from, size_t to) {
+  const size_t n = map_.length;
+  to = std::min(to, n);
+  from = std::min(from, to);
+  view_->SetRange(from, to);
+  SyncScrollBar();
+}
+
+void MapWindow::SyncScrollBar() {
+  const size_t n = map_.length, span = view_->To() - view_->From();
+  const bool zoomed = !map_.circular && span < n;
+  const QSignalBlocker block(pan_);
+  pan_->setVisible(zoomed);
+  pan_->setRange(0, zoomed ? int(n - span) : 0);
+  pan_->setPageStep(int(std::max<size_t>(span, 1)));
+  pan_->setSingleStep(int(std::max<size_t>(span / 10, 1)));
+  pan_->setValue(int(view_->From()));
+}
+
+void MapWindow::ZoomBy(double factor, double x) {
+  if (map_.circular || map_.length == 0 || factor <= 0) return;
+  const MapLayout& m = view_->Layout();
+  const double from = double(view_->From()), span = double(view_->To() - view_->From());
+  const double n = double(map_.length);
+  const double frac = m.x1 > m.x0 ? std::clamp((x - m.x0) / (m.x1 - m.x0), 0.0, 1.0) : 0.5;
+  const double at = from + frac * span;
+  const double newSpan = std::clamp(std::round(span / factor), std::min(n, double(kMinSpan)), n);
+  const double newFrom = std::clamp(std::round(at - frac * newSpan), 0.0, n - newSpan);
+  ShowRange(size_t(newFrom), size_t(newFrom + newSpan));
+}
+
+void MapWindow::ZoomWhole() { ShowRange(0, map_.length); }
+
+void MapWindow::SetStatus(const QString& text) { statusLabel_->setText(text); }
+
+QString MapWindow::StatusText() const { return statusLabel_->text(); }
+
+void MapWindow::Hover(std::optional<size_t> item) {
+  if (!item || *item >= map_.items.size()) {
+    SetStatus(summary_);
+    QToolTip::hideText();
+    return;
+  }
+  const QString info = QString::fromStdString(map_.items[*item].info);
+  SetStatus(info);
+  view_->setToolTip(info);
+}
+
+void MapWindow::Choose(size_t item) {
+  if (item >= map_.items.size()) return;
+  // While the box shows the description there are no bases to select.
+  if (!model_.SequenceShown()) {
+    SetStatus("The sequence box shows the description: show the sequence to select in it.");
+    return;
+  }
+  const Selection s = ClampSelection(map_.items[item].select, model_.Size());
+  model_.SetSelection(s);
+  SetStatus(QString::fromStdString(map_.items[item].info) + "  (selected)");
+}
+
+platform::Outcome MapWindow::ExportTo(const std::string& path) const {
+  return ExportMap(map_, view_->Layout(), path);
+}
+
+void MapWindow::PrintTo(QPrinter& printer) const {
+  QPainter p(&printer);
+  const MapLayout& m = view_->Layout();
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  const double scale = std::min(page.width() / m.width, page.height() / m.height);
+  p.translate((page.width() - m.width * scale) / 2, 0);
+  p.scale(scale, scale);
+  PaintMap(p, map_, m);
+}
+
+void MapWindow::ExportCommand() {
+  const QString svg = "SVG picture (*.svg)", png = "PNG picture (*.png)", pdf = "PDF document (*.pdf)";
+  QString filter = svg;
+  const QString base = QString::fromStdString(document_.fileDir + (MapName(document_)));
+  QString name = QFileDialog::getSaveFileName(this, "Export map", base + ".svg", svg + ";;" + png + ";;" + pdf, &filter);
+  if (name.isEmpty()) return;
+  if (!MapFormatOf(name.toStdString())) name += filter == png ? ".png" : filter == pdf ? ".pdf" : ".svg";
+  if (platform::Outcome written = ExportTo(name.toStdString()); !written) {
+    QMessageBox::warning(this, "Map", QString::fromStdString(written.message));
+  } else {
+    SetStatus("Written to " + name);
+  }
+}
+
+void MapWindow::PrintCommand() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName("Map of " + QString::fromStdString(MapName(document_)));
+  const MapLayout& m = view_->Layout();
+  printer.setPageOrientation(m.width > m.height ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle("Print map");
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintTo(printer);
+}
+
+}  // namespace helixor
