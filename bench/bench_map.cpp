@@ -131,6 +131,21 @@ int main(int argc, char** argv) {
               (build + svg) / read, build + png, (build + png) / read);
   std::printf("linear map: build and layout %.4f s, PNG %.4f s; open + PNG %.2f x reading\n", lineBuild, linePng,
               (lineBuild + linePng) / read);
+  // Every enzyme and the ORFs of 60 bases on: the caps keep the picture to its limits.
+  helixor::MapOptions heavy = options;
+  heavy.allEnzymes = true;
+  heavy.orfMinLength = 60;
+  helixor::MapData heavyMap;
+  helixor::MapLayout heavyLayout;
+  const double heavyBuild = Best([&] {
+    const helixor::EnzymeList list = helixor::ParseEnzymeList(listBytes);
+    heavyMap = helixor::BuildMap("BENCH", sequence, helixor::ReadFeatures(header, format), &list, heavy);
+    heavyLayout = helixor::LayoutMap(heavyMap, font, 1000);
+  });
+  const double heavyPng =
+      Best([&] { benchmark::DoNotOptimize(helixor::RenderMap(heavyMap, heavyLayout, helixor::MapFormat::Png).ok()); });
+  std::printf("all enzymes, ORFs from 60 bp: %zu items (%zu sites and %zu ORFs left out), build and layout %.4f s, PNG %.4f s\n",
+              heavyMap.items.size(), heavyMap.sitesLeftOut, heavyMap.orfsLeftOut, heavyBuild, heavyPng);
   // Where the build goes.
   const double readFeatures = Best([&] { benchmark::DoNotOptimize(helixor::ReadFeatures(header, format).size()); });
   const double cuts = Best([&] {

@@ -88,6 +88,12 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                          helixor::LayoutMap(map, helixor::MapFontMeasures(helixor::MapTextFont()), o->width);
                      if (platform::Outcome written = helixor::ExportMap(map, layout, o->out); !written)
                        return companion::Fail(kProgram, written.message);
+                     if (map.sitesLeftOut > 0)
+                       std::fprintf(stderr, "%s: %zu sites are not drawn: too many (the rarest cutters are)\n",
+                                    kProgram, map.sitesLeftOut);
+                     if (map.orfsLeftOut > 0)
+                       std::fprintf(stderr, "%s: %zu shorter ORFs are not drawn: too many (the longest are)\n",
+                                    kProgram, map.orfsLeftOut);
                      if (map.unreadable > 0)
                        std::fprintf(stderr, "%s: %zu features with a location that cannot be read are not drawn\n",
                                     kProgram, map.unreadable);

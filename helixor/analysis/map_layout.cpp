@@ -155,9 +155,33 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     map.items.push_back(std::move(item));
   }
   if (list) {
-    for (const EnzymeCuts& e : CountCuts(text, *list, options.circular)) {
+    std::vector<EnzymeCuts> cutting = CountCuts(text, *list, options.circular);
+    std::erase_if(cutting, [&](const EnzymeCuts& e) {
       const size_t k = e.positions.size();
-      if (k == 0 || (!options.allEnzymes && k > options.maxCuts)) continue;
+      return k == 0 || (!options.allEnzymes && k > options.maxCuts);
+    });
+    // When not all can be drawn the rarest cutters are; an enzyme is drawn whole or not at
+    // all, and the items keep the list's order.
+    std::vector<size_t> byCount(cutting.size());
+    for (size_t i = 0; i < byCount.size(); ++i) byCount[i] = i;
+    std::stable_sort(byCount.begin(), byCount.end(), [&](size_t a, size_t b) {
+      return cutting[a].positions.size() < cutting[b].positions.size();
+    });
+    std::vector<bool> keep(cutting.size(), false);
+    size_t drawn = 0;
+    for (size_t i : byCount) {
+      const size_t k = cutting[i].positions.size();
+      if (drawn + k > options.maxSites) {
+        map.sitesLeftOut += k;
+      } else {
+        drawn += k;
+        keep[i] = true;
+      }
+    }
+    for (size_t i = 0; i < cutting.size(); ++i) {
+      if (!keep[i]) continue;
+      const EnzymeCuts& e = cutting[i];
+      const size_t k = e.positions.size();
       for (size_t pos : e.positions) {
         MapItem item;
         item.kind = MapItemKind::Site;
@@ -172,7 +196,20 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
       }
     }
   }
-  for (const Orf& o : FindOrfs(text, options.circular, options.orfMinLength, options.code)) {
+  std::vector<Orf> orfs = FindOrfs(text, options.circular, options.orfMinLength, options.code);
+  if (orfs.size() > options.maxOrfs) {
+    // The longest are kept, in their order along the sequence.
+    std::vector<Orf> kept = orfs;
+    std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(options.maxOrfs), kept.end(),
+                     [](const Orf& a, const Orf& b) { return a.length > b.length; });
+    kept.resize(options.maxOrfs);
+    std::sort(kept.begin(), kept.end(), [](const Orf& a, const Orf& b) {
+      return a.start != b.start ? a.start < b.start : a.strand < b.strand;
+    });
+    map.orfsLeftOut = orfs.size() - kept.size();
+    orfs = std::move(kept);
+  }
+  for (const Orf& o : orfs) {
     MapItem item;
     item.kind = MapItemKind::Orf;
     item.key = "ORF";
@@ -432,11 +469,12 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   std::sort(wantLabel.begin(), wantLabel.end(), Priority{map});
   const double lo = kMargin, hi = m.height - kMargin;
   const size_t room = h > 0 ? static_cast<size_t>((hi - lo) / h) : 0;
+  const size_t leftRoom = h > 0 ? static_cast<size_t>((hi - lo - h - 6) / h) : 0;
   std::array<std::vector<size_t>, 2> side;
   for (size_t i : wantLabel) {
     const double a = std::fmod(angle[i], 360.0);
     auto& col = side[a < 180 ? 0 : 1];
-    if (col.size() < room) {
+    if (col.size() < (a < 180 ? room : leftRoom)) {
       col.push_back(i);
     } else {
       ++m.hiddenLabels;
@@ -451,7 +489,8 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
     });
     std::vector<double> wanted;
     for (size_t i : col) wanted.push_back(m.cy - labelR * std::cos(angle[i] * kPi / 180) - h / 2);
-    const std::vector<double> tops = Spread(wanted, h, lo, hi);
+    // The foot of the left column is kept for the line that counts the names left off.
+    const std::vector<double> tops = Spread(wanted, h, lo, s == 1 ? hi - h - 6 : hi);
     for (size_t k = 0; k < col.size(); ++k) {
       const MapItem& it = map.items[col[k]];
       MapLabel l;
@@ -621,7 +660,8 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
   const double laneH = h + kLane + 5;
   const double revTop = fwdTop + double(lanes[0].Count()) * laneH + 4;
   const double orfTop = revTop + double(lanes[1].Count()) * laneH + 4;
-  const double bottom = orfTop + double(lanes[2].Count()) * (kLane + 3) + kMargin;
+  // Room under the lanes for the line that counts the names left off.
+  const double bottom = orfTop + double(lanes[2].Count()) * (kLane + 3) + kMargin + (m.hiddenLabels ? h + 6 : 0);
   m.height = std::max(m.height, bottom);
   for (const Placed& p : placed) {
     const MapItem& it = map.items[p.item];

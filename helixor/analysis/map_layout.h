@@ -45,6 +45,10 @@ struct MapOptions {
   size_t maxCuts = 2;
   bool allEnzymes = false;
   size_t orfMinLength = 0;  // bases, stop codon included; 0 draws no ORFs
+  // At most this many sites and ORFs are drawn (the rarest cutters and the longest ORFs),
+  // so asking for every enzyme or short ORFs on a genome cannot stall the picture.
+  size_t maxSites = 20000;
+  size_t maxOrfs = 20000;
   CodeChoice code;
 };
 
@@ -54,6 +58,7 @@ struct MapData {
   bool circular = false;
   std::vector<MapItem> items;
   size_t unreadable = 0;  // features whose location cannot be read, not drawn
+  size_t sitesLeftOut = 0, orfsLeftOut = 0;  // beyond the options' limits
 };
 
 struct Orf {

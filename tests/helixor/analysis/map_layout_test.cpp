@@ -196,6 +196,32 @@ TEST(BuildMap, SitesOfRareCuttersOrAll) {
   EXPECT_EQ(SiteNames(BuildMap("x", fx.text, {}, &fx.list, three)).size(), 5u);
 }
 
+TEST(BuildMap, TooManySitesOrOrfsKeepTheRarestAndTheLongest) {
+  const SiteFixture fx;
+  MapOptions o;
+  o.circular = true;
+  o.allEnzymes = true;
+  o.maxSites = 4;  // EcoRI (2) and BamHI (1) fit, HindIII (3) does not
+  const MapData map = BuildMap("x", fx.text, {}, &fx.list, o);
+  EXPECT_EQ(SiteNames(map), (std::vector<std::string>{"EcoRI@21", "EcoRI@121", "BamHI@198"}));
+  EXPECT_EQ(map.sitesLeftOut, 3u);
+
+  const std::string text = Bases(20000, 3);
+  MapOptions orfs;
+  orfs.orfMinLength = 60;
+  const std::vector<Orf> all = FindOrfs(text, false, 60, CodeChoice{});
+  ASSERT_GT(all.size(), 10u);
+  orfs.maxOrfs = 10;
+  const MapData some = BuildMap("x", text, {}, nullptr, orfs);
+  ASSERT_EQ(some.items.size(), 10u);
+  EXPECT_EQ(some.orfsLeftOut, all.size() - 10);
+  std::vector<size_t> lengths;
+  for (const Orf& x : all) lengths.push_back(x.length);
+  std::sort(lengths.rbegin(), lengths.rend());
+  for (const MapItem& it : some.items) EXPECT_GE(it.pieces[0].length, lengths[9]);
+  for (size_t i = 1; i < some.items.size(); ++i) EXPECT_LE(some.items[i - 1].pieces[0].start, some.items[i].pieces[0].start);
+}
+
 TEST(BuildMap, FeaturesKeepTheirPiecesAndSelectTheirSpan) {
   const std::string text(100, 'A');
   const std::vector<Feature> features = {
