@@ -42,7 +42,7 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
         return helixor::MapFormatOf(name) ? std::string() : std::string("the name must end in .svg, .png or .pdf");
       });
   AddTopologyOptions(*sub, o->topology);
-  sub->add_option("--width", o->width, "width of the picture in pixels (default 1000)")->check(CLI::Range(200, 20000));
+  sub->add_option("--width", o->width, "width of the picture in pixels (default 1000)")->check(CLI::Range(200, 10000));
   sub->add_flag("--all-enzymes", o->all, "draw every enzyme of the list that cuts, not only those cutting once or twice");
   sub->add_option("--max-cuts", o->maxCuts, "draw the enzymes cutting 1 to N times (default 2)")->check(CLI::Range(1, 1000000));
   sub->add_option("--orfs", o->orfs, "draw the ORFs of at least N bases (default 0: none)");

@@ -205,7 +205,7 @@ std::optional<MapFormat> MapFormatOf(std::string_view path) {
 
 platform::Result<std::string> RenderMap(const MapData& map, const MapLayout& m, MapFormat format) {
   const int w = static_cast<int>(std::ceil(m.width)), h = static_cast<int>(std::ceil(m.height));
-  if (w <= 0 || h <= 0 || double(w) * double(h) > 400e6)
+  if (w <= 0 || h <= 0 || double(w) * double(h) > 100e6)
     return platform::Result<std::string>::Failure("The picture of " + std::to_string(w) + " x " + std::to_string(h) +
                                                   " pixels cannot be made.");
   QByteArray bytes;

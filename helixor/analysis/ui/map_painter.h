@@ -31,7 +31,7 @@ enum class MapFormat { Svg, Png, Pdf };
 std::optional<MapFormat> MapFormatOf(std::string_view path);
 
 // The picture in that format: a PNG of the layout's size, an SVG and a one-page PDF of the
-// same size at 96 pixels to the inch.
+// same size at 96 pixels to the inch. A picture above 100 million pixels is refused.
 platform::Result<std::string> RenderMap(const MapData& map, const MapLayout& layout, MapFormat format);
 
 // RenderMap into `path`, replacing it only once the whole picture is made.

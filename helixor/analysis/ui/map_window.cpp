@@ -294,6 +294,7 @@ QString MapWindow::StatusText() const { return statusLabel_->text(); }
 void MapWindow::Hover(std::optional<size_t> item) {
   if (!item || *item >= map_.items.size()) {
     SetStatus(summary_);
+    view_->setToolTip(QString());
     QToolTip::hideText();
     return;
   }
