@@ -249,9 +249,19 @@ void MapWindow::Refresh() {
   if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (unreadable location)").arg(map_.unreadable);
   if (!listNote.isEmpty()) summary_ += "; " + listNote;
   const size_t from = sameLength ? view_->From() : 0, to = sameLength ? view_->To() : map_.length;
+  drawnTopology_ = document_.topology;
+  drawnHeader_ = document_.seqHeader;
+  setWindowTitle("Map - " + QString::fromStdString(map_.name));
   view_->SetMap(&map_);
   ShowRange(from, to == 0 ? map_.length : to);
   SetStatus(summary_);
+}
+
+void MapWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+      (document_.topology != drawnTopology_ || document_.seqHeader != drawnHeader_))
+    Refresh();
 }
 
 void MapWindow::ShowRange(size_t from, size_t to) {

@@ -95,6 +95,11 @@ class MapWindow : public QMainWindow {
   void ExportCommand();
   void PrintCommand();
 
+ protected:
+  // Coming back to the window after the header or the topology changed (another file, the
+  // Circular entry) draws the map again.
+  void changeEvent(QEvent* event) override;
+
  private:
   void SetStatus(const QString& text);
   void Hover(std::optional<size_t> item);
@@ -107,6 +112,8 @@ class MapWindow : public QMainWindow {
   size_t listener_ = 0;
   bool attached_ = true;
   MapData map_;
+  Topology drawnTopology_ = Topology::Linear;
+  std::string drawnHeader_;
   QString summary_;
   MapView* view_ = nullptr;
   QScrollArea* scroll_ = nullptr;

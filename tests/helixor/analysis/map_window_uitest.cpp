@@ -183,6 +183,18 @@ class MapWindowTest : public QObject {
     QTRY_COMPARE(window_->Map().length, before + 6);
   }
 
+  void comingBackAfterTheTopologyChangedRedraws() {
+    Open("ECOLAC.gb");
+    QVERIFY(!window_->Map().circular);
+    window_->activateWindow();
+    QTRY_VERIFY(window_->isActiveWindow());
+    document_.topology = helixor::Topology::Circular;  // as Function > Circular does
+    QEvent back(QEvent::ActivationChange);
+    QApplication::sendEvent(window_.get(), &back);
+    QVERIFY(window_->Map().circular);
+    QVERIFY(window_->windowTitle().contains("Map"));
+  }
+
   void printsToAPdfPrinter() {
     Open("AB031077.embl");
     QPrinter printer(QPrinter::HighResolution);
