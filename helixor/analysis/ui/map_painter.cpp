@@ -145,13 +145,14 @@ void PaintMap(QPainter& p, const MapData& map, const MapLayout& m, std::optional
     p.drawLine(QPointF(t.from.x, t.from.y), QPointF(t.to.x, t.to.y));
   }
 
-  // Labels with their leader lines.
+  // Leader lines first, then each name on a white box, so a line passing behind a name
+  // never runs through its letters.
+  p.setPen(QPen(kLeader, 0.8));
+  for (const MapLabel& l : m.labels)
+    if (l.from.x != l.to.x || l.from.y != l.to.y) p.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
   for (const MapLabel& l : m.labels) {
     const MapItem& it = map.items[l.item];
-    if (l.from.x != l.to.x || l.from.y != l.to.y) {
-      p.setPen(QPen(kLeader, 0.8));
-      p.drawLine(QPointF(l.from.x, l.from.y), QPointF(l.to.x, l.to.y));
-    }
+    p.fillRect(QRectF(l.x, l.y + 1, l.w, l.h - 2), Qt::white);
     QFont f = font;
     const bool mark = marked && *marked == l.item;
     f.setBold(mark);
