@@ -95,7 +95,7 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                        std::fprintf(stderr, "%s: %zu shorter ORFs are not drawn: too many (the longest are)\n",
                                     kProgram, map.orfsLeftOut);
                      if (map.unreadable > 0)
-                       std::fprintf(stderr, "%s: %zu features with a location that cannot be read are not drawn\n",
+                       std::fprintf(stderr, "%s: %zu features with a location that cannot be read or lies past the end are not drawn\n",
                                     kProgram, map.unreadable);
                      return 0;
                    }});

@@ -80,6 +80,9 @@ void StrandOrfs(std::string_view s, bool circular, size_t minLength, const CodeC
 }
 
 std::string Cut(std::string text) {
+  // A control character from the file would make no sense on the map and no valid SVG.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
   if (text.size() > kLabelChars) {
     text.resize(kLabelChars - 3);
     text += "...";

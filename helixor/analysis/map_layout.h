@@ -57,7 +57,7 @@ struct MapData {
   size_t length = 0;
   bool circular = false;
   std::vector<MapItem> items;
-  size_t unreadable = 0;  // features whose location cannot be read, not drawn
+  size_t unreadable = 0;  // features not drawn: a location that cannot be read or lies past the end
   size_t sitesLeftOut = 0, orfsLeftOut = 0;  // beyond the options' limits
 };
 

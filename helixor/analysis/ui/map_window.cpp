@@ -246,7 +246,7 @@ void MapWindow::Refresh() {
   if (map_.sitesLeftOut)
     summary_ += QString("; %1 more sites not drawn (too many: fewer enzymes show them)").arg(map_.sitesLeftOut);
   if (map_.orfsLeftOut) summary_ += QString("; %1 shorter ORFs not drawn (too many)").arg(map_.orfsLeftOut);
-  if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (unreadable location)").arg(map_.unreadable);
+  if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (a location unreadable or past the end)").arg(map_.unreadable);
   if (!listNote.isEmpty()) summary_ += "; " + listNote;
   const size_t from = sameLength ? view_->From() : 0, to = sameLength ? view_->To() : map_.length;
   drawnTopology_ = document_.topology;

@@ -245,6 +245,30 @@ TEST(BuildMap, FeaturesKeepTheirPiecesAndSelectTheirSpan) {
   EXPECT_EQ(map.items[1].strand, Strand::Reverse);
 }
 
+TEST(BuildMap, NamesLoseControlCharactersAndLongOnesAreCut) {
+  const std::vector<Feature> fs = {MakeFeature("CDS", "a\x01" "b\tc", {{0, 10}}),
+                                   MakeFeature("CDS", std::string(40, 'x'), {{10, 20}})};
+  const MapData map = BuildMap("x", std::string(30, 'A'), fs, nullptr, {});
+  ASSERT_EQ(map.items.size(), 2u);
+  EXPECT_EQ(map.items[0].label, "a b c");
+  EXPECT_EQ(map.items[1].label, std::string(25, 'x') + "...");
+}
+
+TEST(LayoutMap, TinyAndEmptySequencesLayOut) {
+  const std::vector<Feature> fs = {MakeFeature("CDS", "beyond", {{5, 9}})};
+  for (size_t n : {0, 1, 2}) {
+    for (bool circular : {false, true}) {
+      const MapData map = BuildMap("x", std::string(n, 'G'), fs, nullptr, Shape(circular));
+      EXPECT_TRUE(map.items.empty());
+      EXPECT_EQ(map.unreadable, 1u);
+      const MapLayout m = LayoutMap(map, FixedFont(), 400);
+      EXPECT_TRUE(m.shapes.empty());
+      EXPECT_GT(m.height, 0);
+      EXPECT_FALSE(m.ItemAt(200, 200).has_value());
+    }
+  }
+}
+
 // Every feature piece has a shape and every site a tick; shapes and arrows follow strands.
 void ExpectEveryItemDrawn(const MapData& map, const MapLayout& m) {
   for (size_t i = 0; i < map.items.size(); ++i) {
