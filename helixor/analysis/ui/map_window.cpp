@@ -139,6 +139,9 @@ MapWindow::MapWindow(EditModel& model, const Document& document, MapSources sour
   orfLength_->setSingleStep(50);
   orfLength_->setSpecialValueText("none");
   orfLength_->setSuffix(" bp");
+  // Each redraw may take a good part of a second on a genome: not at every digit typed.
+  maxCuts_->setKeyboardTracking(false);
+  orfLength_->setKeyboardTracking(false);
   controls->addWidget(new QLabel("Shape:", central));
   controls->addWidget(shape_);
   controls->addSpacing(12);
