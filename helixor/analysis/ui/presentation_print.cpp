@@ -1,0 +1,152 @@
+#include "helixor/analysis/ui/presentation_print.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "helixor/analysis/presentation_pages.h"
+#include "platform/ui/text_codec.h"
+
+namespace helixor {
+namespace {
+
+QFont TextFont(double points) {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSizeF(points);
+  return font;
+}
+
+PrintedPages Failed(std::string message) {
+  PrintedPages out;
+  out.message = std::move(message);
+  return out;
+}
+
+}  // namespace
+
+PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style,
+                               const PageProgress& progress) {
+  // First pass: the block heights and the widest line, for the font size and the page count.
+  std::vector<int64_t> heights;
+  qsizetype columns = 1;
+  {
+    PresentationBlockReader reader;
+    if (platform::Outcome opened = reader.Open(source.tmpPath, source.docPath, source.width, source.outputNum); !opened)
+      return Failed(opened.message);
+    PresentationBlock block;
+    while (reader.Next(block)) {
+      heights.push_back(static_cast<int64_t>(block.lines.size()));
+      for (const std::string& line : block.lines)
+        columns = std::max(columns, platform::DecodeForDisplay(line).size());
+    }
+    if (!reader.Message().empty()) return Failed(reader.Message());
+  }
+
+  const QRectF paper = device.pageLayout().paintRect(QPageLayout::Point);
+  const double dpi = device.logicalDpiY();
+  const double toDevice = dpi / 72.0;  // points to device units
+  PrintedPages out;
+  // The font's advance per point of size, measured on the device itself.
+  const double advance = QFontMetricsF(TextFont(100), &device).horizontalAdvance(QChar('0')) / toDevice / 100.0;
+  double points = std::min(style.points, paper.width() / (static_cast<double>(columns) * advance));
+  if (points < style.minimumPoints) {
+    points = style.minimumPoints;
+    out.warning = LinesCutMessage;
+  }
+  out.points = points;
+  const double lineHeight = style.leading * points;
+  const int64_t perPage = static_cast<int64_t>(std::floor(paper.height() / lineHeight + 1e-9)) - style.headerLines;
+  if (perPage < 1) return Failed("The page is too small for the presentation");
+
+  PagePlan plan(perPage);
+  for (int64_t h : heights) plan.Add(h);
+  const int64_t pages = plan.Pages();
+
+  QPainter painter;
+  if (!painter.begin(&device)) return Failed("Cannot start printing");
+  const QFont font = TextFont(points);
+  painter.setFont(font);
+  const QFontMetricsF metrics(font, &device);
+  const double ascent = metrics.ascent();
+  const double step = lineHeight * toDevice;
+  const double right = paper.width() * toDevice;
+  painter.setClipRect(QRectF(0, 0, right, paper.height() * toDevice));
+  const QString title = platform::DecodeForDisplay(source.title);
+
+  auto header = [&](int64_t page) {
+    const QString number = QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages);
+    const double numberWidth = metrics.horizontalAdvance(number);
+    const QString name = metrics.elidedText(title, Qt::ElideMiddle, std::max(0.0, right - numberWidth - 2 * metrics.averageCharWidth()));
+    painter.drawText(QPointF(0, ascent), name);
+    painter.drawText(QPointF(right - numberWidth, ascent), number);
+    const double rule = step * 1.5;
+    painter.drawLine(QPointF(0, rule), QPointF(right, rule));
+  };
+  auto stop = [&](std::string message) {
+    painter.end();
+    return Failed(std::move(message));
+  };
+
+  PagePlan placing(perPage);
+  int64_t current = 0;
+  header(0);
+  PresentationBlockReader reader;
+  if (platform::Outcome opened = reader.Open(source.tmpPath, source.docPath, source.width, source.outputNum); !opened)
+    return stop(opened.message);
+  PresentationBlock block;
+  size_t index = 0;
+  while (reader.Next(block)) {
+    // Changed under us since the first pass: the page numbers would be wrong.
+    if (index >= heights.size() || heights[index++] != static_cast<int64_t>(block.lines.size()))
+      return stop(PresentationChangedMessage);
+    const LinePlace first = placing.Add(static_cast<int64_t>(block.lines.size()));
+    for (size_t k = 0; k < block.lines.size(); ++k) {
+      const LinePlace at = placing.At(first, static_cast<int64_t>(k));
+      while (current < at.page) {
+        if (progress && !progress(current + 1, pages)) return stop("Printing was cancelled");
+        if (!device.newPage()) return stop("Cannot start a new page");
+        ++current;
+        header(current);
+      }
+      const double y = static_cast<double>(style.headerLines + at.line) * step + ascent;
+      painter.drawText(QPointF(0, y), platform::DecodeForDisplay(block.lines[k]));
+    }
+  }
+  if (!reader.Message().empty() || index != heights.size())
+    return stop(reader.Message().empty() ? PresentationChangedMessage : reader.Message());
+  if (!painter.end()) return Failed("Cannot finish printing");
+  if (progress) progress(pages, pages);
+  out.printed = true;
+  out.pages = pages;
+  return out;
+}
+
+PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source, const PageStyle& style) {
+  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(pdfPath)));
+  if (!file.open(QIODevice::WriteOnly))
+    return Failed("Cannot write \"" + pdfPath + "\": " + file.errorString().toStdString());
+  PrintedPages out;
+  {
+    QPdfWriter writer(&file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setTitle(platform::DecodeForDisplay(source.title));
+    writer.setCreator(QStringLiteral("helixor"));
+    out = PrintPresentation(writer, source, style);
+  }
+  if (!out.printed) {
+    file.cancelWriting();
+    return out;
+  }
+  if (!file.commit()) return Failed("Cannot write \"" + pdfPath + "\": " + file.errorString().toStdString());
+  return out;
+}
+
+}  // namespace helixor
