@@ -7,6 +7,8 @@
 #include "companion.h"
 #include "helixor/analysis/presentation.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/ui/presentation_print.h"
+#include "headless_gui.h"
 #include "helixor/files/settings.h"
 #include "platform/file_lookup.h"
 #include "platform/install_paths.h"
@@ -60,13 +62,19 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                      }});
   }
   {
-    auto o = std::make_shared<FileOptions>();
+    struct Present {
+      FileOptions file;
+      std::string pdf;
+    };
+    auto o = std::make_shared<Present>();
     CLI::App* sub = app.add_subcommand(
         "present", "Write the presentation file (.doc) next to FILE and print its name");
-    AddFileOptions(*sub, *o, true);
+    AddFileOptions(*sub, o->file, true);
+    sub->add_option("--pdf", o->pdf, "Also lay the presentation out on A4 pages into this PDF file")
+        ->type_name("OUT.pdf");
     table.push_back({sub, [o]() {
                        LoadedFile file;
-                       if (int rc = LoadFile(*o, file)) return rc;
+                       if (int rc = LoadFile(o->file, file)) return rc;
                        helixor::Settings settings;
                        LoadSettings(settings);
                        if (file.text.empty())
@@ -76,6 +84,18 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                            helixor::MakePresentation(file.text, file.selection, file.document, settings, Hooks());
                        if (!outcome.written) return 1;
                        companion::Print(file.document.docPath + "\n");
+                       if (o->pdf.empty()) return 0;
+                       EnsureGuiApplication();
+                       helixor::PresentationSource source;
+                       source.tmpPath = file.document.tmpPath;
+                       source.docPath = file.document.docPath;
+                       source.width = helixor::WholeNumberValue(settings.outputLine);
+                       source.outputNum = settings.outputNum;
+                       source.title = std::filesystem::path(file.document.currentPath).filename().string();
+                       const helixor::PrintedPages pages = helixor::WritePresentationPdf(o->pdf, source);
+                       if (!pages.printed) return companion::Fail(kProgram, pages.message);
+                       if (!pages.warning.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, pages.warning.c_str());
+                       companion::Print(o->pdf + "\n");
                        return 0;
                      }});
   }
