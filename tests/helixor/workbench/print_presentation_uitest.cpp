@@ -1,0 +1,133 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+#include "helixor/workbench/ui/main_window.h"
+#include "tests/support/qt_files.h"
+
+using helixor::MainWindow;
+using hxtest::Slurp;
+using hxtest::Spit;
+
+// "Print presentation..." driven to a PDF file through the printer, the print dialog's place
+// taken by a chooser that picks "print to file" as a user would.
+class PrintPresentationTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString home_;
+  QStringList messages_;
+  int asked_ = 0;
+
+  QString Here(const QString& name) const { return dir_->filePath(name); }
+
+  std::unique_ptr<MainWindow> Start(const QString& file, bool print = true) {
+    auto w = std::make_unique<MainWindow>();
+    w->SetMessageHandler([this](const QString& m) { messages_ << m; });
+    w->SetProgramStarter([](const helixor::ProgramStart&) { return true; });
+    w->SetPrinterChooser([this, print](QPrinter& printer) {
+      ++asked_;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(Here("out.pdf"));
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                        QPageLayout::Millimeter));
+      return print;
+    });
+    w->Startup(file.toStdString());
+    w->settings().openEditor = 0;
+    w->settings().outputLine = "50";
+    w->settings().outputNum = 1;
+    w->settings().outputComp = 1;
+    w->settings().outputOrfOn = 0;
+    w->settings().outputRes = 0;
+    return w;
+  }
+
+  // pdfinfo's page count and page height in points; -1 when it cannot tell.
+  static std::pair<int, double> PdfPages(const QString& pdf) {
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0) return {-1, -1};
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out);
+    const auto size = QRegularExpression(R"(Page size:\s+[\d.]+ x ([\d.]+) pts)").match(out);
+    if (!pages.hasMatch() || !size.hasMatch()) return {-1, -1};
+    return {pages.captured(1).toInt(), size.captured(1).toDouble()};
+  }
+
+ private slots:
+  void init() {
+    home_ = QDir::currentPath();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    messages_.clear();
+    asked_ = 0;
+    QByteArray letters;
+    for (int i = 0; i < 3000; ++i) letters += "ACGT"[(i * 7 + i / 13) % 4];
+    QVERIFY(Spit(Here("seq.nuc"), letters + "\r\n"));
+  }
+  void cleanup() {
+    QDir::setCurrent(home_);
+    dir_.reset();
+  }
+
+  void printsThePresentationToAPdfFile() {
+    auto w = Start(Here("seq.nuc"));
+    QAction* entry = w->MenuAction("printpre");
+    QVERIFY(entry);
+    QCOMPARE(entry->text(), QString("Print presentation..."));
+    entry->trigger();
+    QCOMPARE(asked_, 1);
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("|")));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // 3000 letters, 50 to a block, each with its numbered line and the complement, and one
+    // block past the end with its number only; 9 pt type on 1.2 times its size, a header
+    // and a blank line, a blank line between blocks, 15 mm margins.
+    const auto [pages, height] = PdfPages(Here("out.pdf"));
+    QVERIFY2(pages > 0, "pdfinfo (poppler-utils) cannot read the PDF");
+    const int body = static_cast<int>(std::floor((height - 2 * 15 * 72 / 25.4) / (9 * 1.2))) - 2;
+    const int blocksPerPage = (body + 1) / (2 + 1);
+    const int blocks = 3000 / 50 + 1;
+    QCOMPARE(pages, (blocks + blocksPerPage - 1) / blocksPerPage);
+
+    // The files are those Ctrl+P writes.
+    const QByteArray doc = Slurp(Here("seq.doc")), tmp = Slurp(Here("seq.tmp"));
+    QVERIFY(!doc.isEmpty());
+    w->MenuAction("makepre")->trigger();
+    QCOMPARE(Slurp(Here("seq.doc")), doc);
+    QCOMPARE(Slurp(Here("seq.tmp")), tmp);
+  }
+
+  void aCancelledDialogPrintsNothing() {
+    auto w = Start(Here("seq.nuc"), false);
+    w->MenuAction("printpre")->trigger();
+    QCOMPARE(asked_, 1);
+    QVERIFY(!QFile::exists(Here("out.pdf")));
+    QVERIFY(QFile::exists(Here("seq.doc")));  // made as Ctrl+P makes it, before the dialog
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // Without a presentation there is nothing to print: its message, and no dialog.
+  void aPresentationThatCannotBeMadeIsNotPrinted() {
+    auto w = Start(Here("seq.nuc"));
+    w->settings().outputLine = "0";
+    w->MenuAction("printpre")->trigger();
+    QCOMPARE(asked_, 0);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(messages_[0].startsWith("Chr/Line"));
+    QVERIFY(!QFile::exists(Here("out.pdf")));
+  }
+};
+
+QTEST_MAIN(PrintPresentationTest)
+#include "print_presentation_uitest.moc"
