@@ -53,13 +53,17 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
   const double dpi = device.logicalDpiY();
   const double toDevice = dpi / 72.0;  // points to device units
   PrintedPages out;
-  // The font's advance per point of size, measured on the device itself.
-  const double advance = QFontMetricsF(TextFont(100), &device).horizontalAdvance(QChar('0')) / toDevice / 100.0;
-  double points = std::min(style.points, paper.width() / (static_cast<double>(columns) * advance));
-  if (points < style.minimumPoints) {
-    points = style.minimumPoints;
-    out.warning = LinesCutMessage;
+  // The widest line as the device sets it: the device rounds the type to its own pixels,
+  // so the size is measured again until the line fits.
+  const QString widest(columns, QChar('0'));
+  auto lineWidth = [&](double size) { return QFontMetricsF(TextFont(size), &device).horizontalAdvance(widest) / toDevice; };
+  double points = style.points;
+  for (int tries = 0; tries < 8; ++tries) {
+    const double width = lineWidth(points);
+    if (width <= paper.width() || points <= style.minimumPoints) break;
+    points = std::max(style.minimumPoints, points * paper.width() / width * (tries == 0 ? 1.0 : 0.995));
   }
+  if (lineWidth(points) > paper.width()) out.warning = LinesCutMessage;
   out.points = points;
   const double lineHeight = style.leading * points;
   const int64_t perPage = static_cast<int64_t>(std::floor(paper.height() / lineHeight + 1e-9)) - style.headerLines;

@@ -3,14 +3,13 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
 
 #include "helixor/workbench/ui/main_window.h"
+#include "tests/support/pdf_tools.h"
 #include "tests/support/qt_files.h"
 
 using helixor::MainWindow;
@@ -51,18 +50,6 @@ class PrintPresentationTest : public QObject {
     return w;
   }
 
-  // pdfinfo's page count and page height in points; -1 when it cannot tell.
-  static std::pair<int, double> PdfPages(const QString& pdf) {
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    if (!info.waitForFinished(30000) || info.exitCode() != 0) return {-1, -1};
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    const auto pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out);
-    const auto size = QRegularExpression(R"(Page size:\s+[\d.]+ x ([\d.]+) pts)").match(out);
-    if (!pages.hasMatch() || !size.hasMatch()) return {-1, -1};
-    return {pages.captured(1).toInt(), size.captured(1).toDouble()};
-  }
-
  private slots:
   void init() {
     home_ = QDir::currentPath();
@@ -93,12 +80,12 @@ class PrintPresentationTest : public QObject {
     // 3000 letters, 50 to a block, each with its numbered line and the complement, and one
     // block past the end with its number only; 9 pt type on 1.2 times its size, a header
     // and a blank line, a blank line between blocks, 15 mm margins.
-    const auto [pages, height] = PdfPages(Here("out.pdf"));
-    QVERIFY2(pages > 0, "pdfinfo (poppler-utils) cannot read the PDF");
-    const int body = static_cast<int>(std::floor((height - 2 * 15 * 72 / 25.4) / (9 * 1.2))) - 2;
+    const hxtest::PdfInfo info = hxtest::ReadPdfInfo(Here("out.pdf"));
+    QVERIFY2(info.pages > 0, "pdfinfo (poppler-utils) cannot read the PDF");
+    const int body = static_cast<int>(std::floor((info.height - 2 * 15 * 72 / 25.4) / (9 * 1.2))) - 2;
     const int blocksPerPage = (body + 1) / (2 + 1);
     const int blocks = 3000 / 50 + 1;
-    QCOMPARE(pages, (blocks + blocksPerPage - 1) / blocksPerPage);
+    QCOMPARE(info.pages, (blocks + blocksPerPage - 1) / blocksPerPage);
 
     // The files are those Ctrl+P writes.
     const QByteArray doc = Slurp(Here("seq.doc")), tmp = Slurp(Here("seq.tmp"));
