@@ -1,3 +1,4 @@
+#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -70,7 +71,7 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
     CLI::App* sub = app.add_subcommand(
         "present", "Write the presentation file (.doc) next to FILE and print its name");
     AddFileOptions(*sub, o->file, true);
-    sub->add_option("--pdf", o->pdf, "Also lay the presentation out on A4 pages into this PDF file")
+    sub->add_option("--pdf", o->pdf, "Also lay the presentation out on A4 pages into this PDF file (\"-\": standard output)")
         ->type_name("OUT.pdf");
     table.push_back({sub, [o]() {
                        LoadedFile file;
@@ -83,7 +84,9 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        const helixor::PresentationOutcome outcome =
                            helixor::MakePresentation(file.text, file.selection, file.document, settings, Hooks());
                        if (!outcome.written) return 1;
-                       companion::Print(file.document.docPath + "\n");
+                       // With "--pdf -" standard output carries the PDF alone.
+                       const bool pdfOut = o->pdf == "-";
+                       if (!pdfOut) companion::Print(file.document.docPath + "\n");
                        if (o->pdf.empty()) return 0;
                        EnsureGuiApplication();
                        helixor::PresentationSource source;
@@ -92,10 +95,18 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        source.width = helixor::WholeNumberValue(settings.outputLine);
                        source.outputNum = settings.outputNum;
                        source.title = std::filesystem::path(file.document.currentPath).filename().string();
-                       const helixor::PrintedPages pages = helixor::WritePresentationPdf(o->pdf, source);
+                       helixor::PrintedPages pages;
+                       if (pdfOut) {
+                         QFile out;
+                         if (!out.open(stdout, QIODevice::WriteOnly))
+                           return companion::Fail(kProgram, "Cannot write the standard output");
+                         pages = helixor::WritePresentationPdf(out, source);
+                       } else {
+                         pages = helixor::WritePresentationPdf(o->pdf, source);
+                       }
                        if (!pages.printed) return companion::Fail(kProgram, pages.message);
                        if (!pages.warning.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, pages.warning.c_str());
-                       companion::Print(o->pdf + "\n");
+                       if (!pdfOut) companion::Print(o->pdf + "\n");
                        return 0;
                      }});
   }

@@ -58,6 +58,12 @@ for ((p = 1; p <= pages; p++)); do
 done
 check "pages with their header and whole blocks" 0 "$bad"
 
+# "-" sends the PDF alone to standard output.
+"$cli" present long.seq --pdf - >piped.pdf 2>err; rc=$?
+check "present --pdf - exit code ($(cat err))" 0 "$rc"
+check "standard output is the PDF" "%PDF-" "$(head -c 5 piped.pdf)"
+check "the piped PDF has every page" "$pages" "$(pdfinfo piped.pdf | sed -n 's/^Pages: *//p')"
+
 # A PDF that cannot be written leaves nothing behind and fails; an old file stays.
 printf 'old' >kept.pdf
 chmod a-w .

@@ -32,7 +32,7 @@ PrintedPages Failed(std::string message) {
 }  // namespace
 
 PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style,
-                               const PageProgress& progress) {
+                               const PageProgress& progress, PageRange range) {
   // First pass: the block heights and the widest line, for the font size and the page count.
   std::vector<int64_t> heights;
   qsizetype columns = 1;
@@ -72,6 +72,12 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
   PagePlan plan(perPage);
   for (int64_t h : heights) plan.Add(h);
   const int64_t pages = plan.Pages();
+  // 0-based, inclusive.
+  const int64_t firstPage = std::max<int64_t>(range.first, 1) - 1;
+  const int64_t lastPage = range.last < 1 ? pages - 1 : std::min(range.last, pages) - 1;
+  if (firstPage > lastPage)
+    return Failed("The presentation has " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+                  "; the pages chosen are not among them");
 
   QPainter painter;
   if (!painter.begin(&device)) return Failed("Cannot start printing");
@@ -99,8 +105,22 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
   };
 
   PagePlan placing(perPage);
-  int64_t current = 0;
-  header(0);
+  int64_t current = 0;   // the page the lines now go to
+  int64_t open = -1;     // the page open on the device
+  auto turnTo = [&](int64_t page) {
+    for (; current < page; ++current)
+      if (current >= firstPage && current <= lastPage && progress && !progress(current - firstPage + 1, lastPage - firstPage + 1))
+        return false;
+    return true;
+  };
+  // The device starts on its first page; each further printed page is a new one.
+  auto openPage = [&] {
+    if (open == current) return true;
+    if (open >= 0 && !device.newPage()) return false;
+    open = current;
+    header(current);
+    return true;
+  };
   PresentationBlockReader reader;
   if (platform::Outcome opened = reader.Open(source.tmpPath, source.docPath, source.width, source.outputNum); !opened)
     return stop(opened.message);
@@ -113,38 +133,38 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
     const LinePlace first = placing.Add(static_cast<int64_t>(block.lines.size()));
     for (size_t k = 0; k < block.lines.size(); ++k) {
       const LinePlace at = placing.At(first, static_cast<int64_t>(k));
-      while (current < at.page) {
-        if (progress && !progress(current + 1, pages)) return stop("Printing was cancelled");
-        if (!device.newPage()) return stop("Cannot start a new page");
-        ++current;
-        header(current);
-      }
+      if (!turnTo(at.page)) return stop("Printing was cancelled");
+      if (current > lastPage) break;
+      if (current < firstPage) continue;
+      if (!openPage()) return stop("Cannot start a new page");
       const double y = static_cast<double>(style.headerLines + at.line) * step + ascent;
       painter.drawText(QPointF(0, y), platform::DecodeForDisplay(block.lines[k]));
     }
+    if (current > lastPage) break;
   }
-  if (!reader.Message().empty() || index != heights.size())
+  if (current <= lastPage && (!reader.Message().empty() || index != heights.size()))
     return stop(reader.Message().empty() ? PresentationChangedMessage : reader.Message());
   if (!painter.end()) return Failed("Cannot finish printing");
-  if (progress) progress(pages, pages);
+  if (progress) progress(lastPage - firstPage + 1, lastPage - firstPage + 1);
   out.printed = true;
   out.pages = pages;
   return out;
+}
+
+PrintedPages WritePresentationPdf(QIODevice& out, const PresentationSource& source, const PageStyle& style) {
+  QPdfWriter writer(&out);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  writer.setTitle(platform::DecodeForDisplay(source.title));
+  writer.setCreator(QStringLiteral("helixor"));
+  return PrintPresentation(writer, source, style);
 }
 
 PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source, const PageStyle& style) {
   QSaveFile file(QFile::decodeName(QByteArray::fromStdString(pdfPath)));
   if (!file.open(QIODevice::WriteOnly))
     return Failed("Cannot write \"" + pdfPath + "\": " + file.errorString().toStdString());
-  PrintedPages out;
-  {
-    QPdfWriter writer(&file);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    writer.setTitle(platform::DecodeForDisplay(source.title));
-    writer.setCreator(QStringLiteral("helixor"));
-    out = PrintPresentation(writer, source, style);
-  }
+  const PrintedPages out = WritePresentationPdf(file, source, style);
   if (!out.printed) {
     file.cancelWriting();
     return out;

@@ -36,13 +36,21 @@ struct PrintedPages {
 // Told after each page (done, of all); returning false stops the printing.
 using PageProgress = std::function<bool(int64_t done, int64_t pages)>;
 
+// The pages to print, 1-based and inclusive, as a print dialog gives them; 0 for the end.
+struct PageRange {
+  int64_t first = 1;
+  int64_t last = 0;
+};
+
 // Lays the presentation out on the device's pages within its margins: QPdfWriter or
-// QPrinter, whatever the page size.
+// QPrinter, whatever the page size. The page numbers count every page, printed or not.
 PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style = {},
-                               const PageProgress& progress = {});
+                               const PageProgress& progress = {}, PageRange range = {});
 
 // A PDF of A4 pages with 15 mm margins; an existing file is replaced only by a whole one.
 PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source,
                                   const PageStyle& style = {});
+// The same PDF written to an open device (standard output).
+PrintedPages WritePresentationPdf(QIODevice& out, const PresentationSource& source, const PageStyle& style = {});
 
 }  // namespace helixor

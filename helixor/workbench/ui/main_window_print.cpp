@@ -27,6 +27,7 @@ bool MainWindow::PrintPresentationCommand() {
   const bool chosen = choosePrinter_ ? choosePrinter_(printer) : [&] {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print presentation"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     return dialog.exec() == QDialog::Accepted;
   }();
   if (!chosen) return false;
@@ -40,6 +41,11 @@ bool MainWindow::PrintPresentationCommand() {
     progress.setWindowTitle(QStringLiteral("Helixor"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
+    PageRange range;
+    if (printer.printRange() == QPrinter::PageRange) {
+      range.first = printer.fromPage();
+      range.last = printer.toPage();
+    }
     pages = PrintPresentation(printer, source, PageStyle{}, [&](int64_t done, int64_t all) {
       progress.setMaximum(static_cast<int>(std::min<int64_t>(all, INT32_MAX)));
       progress.setValue(static_cast<int>(std::min<int64_t>(done, INT32_MAX)));
@@ -47,7 +53,7 @@ bool MainWindow::PrintPresentationCommand() {
       printer.abort();
       cancelled = true;
       return false;
-    });
+    }, range);
   }
   if (cancelled) return false;
   if (!pages.printed) {

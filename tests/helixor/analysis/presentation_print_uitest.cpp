@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,6 +113,38 @@ class PresentationPrintTest : public QObject {
     QVERIFY(printed.printed);
     QCOMPARE(QString::fromStdString(printed.warning), QString(LinesCutMessage));
     QCOMPARE(printed.points, 4.0);
+  }
+
+  // Only the pages asked for, each with the number it has in the whole; none outside.
+  void printsARangeOfPages() {
+    QByteArray res;
+    for (int e = 1; e <= 150; ++e) res += QString("E%1\tGG\t[1]\t 1\r\n").arg(e, 3, 10, QChar('0')).toLatin1();
+    QVERIFY(hxtest::Spit(Here("seq.res"), res));
+    settings_.outputRes = true;
+    settings_.outputLine = "30";
+    const PresentationSource source = Make(std::string(30, 'A'));
+    const struct {
+      PageRange range;
+      int pages;        // in the PDF, 0 when refused
+      QString firstHeader;
+    } cases[] = {{{2, 3}, 2, "seq.nuc Page 2 of 3"}, {{3, 0}, 1, "seq.nuc Page 3 of 3"}, {{4, 5}, 0, ""}};
+    for (const auto& c : cases) {
+      PrintedPages printed;
+      {
+        QPdfWriter writer(Here("range.pdf"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        printed = PrintPresentation(writer, source, {}, {}, c.range);
+      }
+      QCOMPARE(printed.printed, c.pages > 0);
+      if (c.pages == 0) {
+        QCOMPARE(QString::fromStdString(printed.message),
+                 QString("The presentation has 3 pages; the pages chosen are not among them"));
+        continue;
+      }
+      QCOMPARE(hxtest::ReadPdfInfo(Here("range.pdf")).pages, c.pages);
+      QVERIFY(hxtest::PdfPageText(Here("range.pdf"), 1).simplified().startsWith(c.firstHeader));
+    }
   }
 
   // A PDF that cannot be made whole leaves the file that was there, and nothing beside it.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +94,28 @@ class PrintPresentationTest : public QObject {
     w->MenuAction("makepre")->trigger();
     QCOMPARE(Slurp(Here("seq.doc")), doc);
     QCOMPARE(Slurp(Here("seq.tmp")), tmp);
+  }
+
+  // The pages chosen in the dialog, numbered as in the whole.
+  void printsThePagesChosen() {
+    auto w = Start(Here("seq.nuc"));
+    w->SetPrinterChooser([this](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(Here("out.pdf"));
+      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                        QPageLayout::Millimeter));
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(2, 2);
+      return true;
+    });
+    w->MenuAction("printpre")->trigger();
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("|")));
+    QCOMPARE(hxtest::ReadPdfInfo(Here("out.pdf")).pages, 1);
+    const QString text = hxtest::PdfPageText(Here("out.pdf"), 1);
+    QVERIFY2(text.simplified().startsWith("seq.nuc Page 2 of 3"), qPrintable(text.left(200)));
+    // The first block of page 2 is block 24 (23 to a page): its number line ends in 1200.
+    QVERIFY2(text.contains(QRegularExpression(R"(^[ACGT]{50} +1200 *$)", QRegularExpression::MultilineOption)),
+             qPrintable(text.left(400)));
   }
 
   void aCancelledDialogPrintsNothing() {
