@@ -71,7 +71,7 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
     CLI::App* sub = app.add_subcommand(
         "present", "Write the presentation file (.doc) next to FILE and print its name");
     AddFileOptions(*sub, o->file, true);
-    sub->add_option("--pdf", o->pdf, "Also lay the presentation out on A4 pages into this PDF file (\"-\": standard output)")
+    sub->add_option("--pdf", o->pdf, "also lay the presentation out on A4 pages in this PDF file (\"-\" for standard output)")
         ->type_name("OUT.pdf");
     table.push_back({sub, [o]() {
                        LoadedFile file;
