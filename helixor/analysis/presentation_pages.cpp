@@ -69,6 +69,7 @@ platform::Outcome PresentationBlockReader::Open(const std::string& tmpPath, cons
   const size_t sequenceLine = outputNum == 0 ? 1 : 0;
   if (lines_.size() <= sequenceLine) return platform::Outcome::Failure(PresentationChangedMessage);
   sequenceLength_ = lines_[sequenceLine].length;
+  for (size_t k = 0; k < lines_.size(); ++k) active_.push_back(k);
   docBuffer_.resize(kChunk);
   return platform::Outcome::Success();
 }
@@ -112,7 +113,7 @@ bool PresentationBlockReader::Next(PresentationBlock& block) {
     }
     const uint64_t b = next_;
     next_ += w;
-    for (size_t k = 0; k < lines_.size(); ++k) {
+    for (size_t k : active_) {
       Line& line = lines_[k];
       std::string_view slice;
       if (b < line.length) {
@@ -145,6 +146,8 @@ bool PresentationBlockReader::Next(PresentationBlock& block) {
       if (docLine != kept) return Fail(PresentationChangedMessage);
       block.lines.push_back(docLine);
     }
+    // A line that has ended gives no more slices: only the numbered line is always written.
+    std::erase_if(active_, [&](size_t k) { return lines_[k].length <= next_ && !(along_ && k == 0); });
   }
   return true;
 }

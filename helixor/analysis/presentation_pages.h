@@ -47,6 +47,7 @@ class PresentationBlockReader {
   std::unique_ptr<std::FILE, FileCloser> tmp_, doc_;
   std::string tmpPath_, docPath_;
   std::vector<Line> lines_;
+  std::vector<size_t> active_;  // the lines that still reach the next block start
   uint64_t width_ = 0;
   uint64_t sequenceLength_ = 0;
   bool along_ = false;
