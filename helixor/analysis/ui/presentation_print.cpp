@@ -151,20 +151,39 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
   return out;
 }
 
-PrintedPages WritePresentationPdf(QIODevice& out, const PresentationSource& source, const PageStyle& style) {
+namespace {
+
+QPageLayout A4Layout() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                     QPageLayout::Millimeter);
+}
+
+PrintedPages WritePdf(QIODevice& out, const PresentationSource& source, const QPageLayout& layout,
+                      const PageStyle& style, const PageProgress& progress, PageRange range) {
   QPdfWriter writer(&out);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+  writer.setPageLayout(layout);
   writer.setTitle(platform::DecodeForDisplay(source.title));
   writer.setCreator(QStringLiteral("helixor"));
-  return PrintPresentation(writer, source, style);
+  return PrintPresentation(writer, source, style, progress, range);
+}
+
+}  // namespace
+
+PrintedPages WritePresentationPdf(QIODevice& out, const PresentationSource& source, const PageStyle& style) {
+  return WritePdf(out, source, A4Layout(), style, {}, {});
 }
 
 PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source, const PageStyle& style) {
+  return WritePresentationPdf(pdfPath, source, A4Layout(), style);
+}
+
+PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source,
+                                  const QPageLayout& layout, const PageStyle& style, const PageProgress& progress,
+                                  PageRange range) {
   QSaveFile file(QFile::decodeName(QByteArray::fromStdString(pdfPath)));
   if (!file.open(QIODevice::WriteOnly))
     return Failed("Cannot write \"" + pdfPath + "\": " + file.errorString().toStdString());
-  const PrintedPages out = WritePresentationPdf(file, source, style);
+  const PrintedPages out = WritePdf(file, source, layout, style, progress, range);
   if (!out.printed) {
     file.cancelWriting();
     return out;

@@ -50,6 +50,10 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
 // A PDF of A4 pages with 15 mm margins; an existing file is replaced only by a whole one.
 PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source,
                                   const PageStyle& style = {});
+// The same on pages of the given layout, as a print dialog's "print to file" sets them.
+PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source,
+                                  const QPageLayout& layout, const PageStyle& style = {},
+                                  const PageProgress& progress = {}, PageRange range = {});
 // The same PDF written to an open device (standard output).
 PrintedPages WritePresentationPdf(QIODevice& out, const PresentationSource& source, const PageStyle& style = {});
 

@@ -1,5 +1,6 @@
 // "Print presentation...": the presentation made as Ctrl+P makes it, laid out on the pages
 // of the printer the user picks in the desktop's print dialog ("Print to File (PDF)" too).
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -46,14 +47,22 @@ bool MainWindow::PrintPresentationCommand() {
       range.first = printer.fromPage();
       range.last = printer.toPage();
     }
-    pages = PrintPresentation(printer, source, PageStyle{}, [&](int64_t done, int64_t all) {
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const PageProgress told = [&](int64_t done, int64_t all) {
       progress.setMaximum(static_cast<int>(std::min<int64_t>(all, INT32_MAX)));
       progress.setValue(static_cast<int>(std::min<int64_t>(done, INT32_MAX)));
       if (!progress.wasCanceled()) return true;
-      printer.abort();
+      if (!toFile) printer.abort();
       cancelled = true;
       return false;
-    }, range);
+    };
+    // To a file, the file is replaced only by a whole one: a failed or cancelled run
+    // keeps what was there.
+    if (toFile)
+      pages = WritePresentationPdf(QFile::encodeName(printer.outputFileName()).toStdString(), source,
+                                   printer.pageLayout(), PageStyle{}, told, range);
+    else
+      pages = PrintPresentation(printer, source, PageStyle{}, told, range);
   }
   if (cancelled) return false;
   if (!pages.printed) {

@@ -118,6 +118,23 @@ class PrintPresentationTest : public QObject {
              qPrintable(text.left(400)));
   }
 
+  // Pages the presentation does not have: said so, and the file chosen keeps what it held.
+  void aFailedPrintKeepsTheFileChosen() {
+    QVERIFY(Spit(Here("out.pdf"), "old"));
+    auto w = Start(Here("seq.nuc"));
+    w->SetPrinterChooser([this](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(Here("out.pdf"));
+      printer.setPrintRange(QPrinter::PageRange);
+      printer.setFromTo(9, 9);
+      return true;
+    });
+    w->MenuAction("printpre")->trigger();
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].contains("the pages chosen are not among them"), qPrintable(messages_[0]));
+    QCOMPARE(Slurp(Here("out.pdf")), QByteArray("old"));
+  }
+
   void aCancelledDialogPrintsNothing() {
     auto w = Start(Here("seq.nuc"), false);
     w->MenuAction("printpre")->trigger();
