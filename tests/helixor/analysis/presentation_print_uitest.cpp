@@ -35,6 +35,17 @@ class PresentationPrintTest : public QObject {
     return source;
   }
 
+  // 30 letters and 150 names under the first: one block of a ruler, the sequence and 150
+  // rows. An empty source when the result file cannot be written.
+  PresentationSource MakeCrowded() {
+    QByteArray res;
+    for (int e = 1; e <= 150; ++e) res += QString("E%1\tGG\t[1]\t 1\r\n").arg(e, 3, 10, QChar('0')).toLatin1();
+    if (!hxtest::Spit(Here("seq.res"), res)) return {};
+    settings_.outputRes = true;
+    settings_.outputLine = "30";
+    return Make(std::string(30, 'A'));
+  }
+
   // The left and right ends, in points, of the first word of the page that holds `word`.
   static std::pair<double, double> WordSpan(const QString& pdf, const QString& word) {
     const QString boxes = hxtest::RunTool("pdftotext", {"-f", "1", "-l", "1", "-bbox", pdf, "-"});
@@ -66,12 +77,9 @@ class PresentationPrintTest : public QObject {
   // 150 names under one base make one block of 152 lines: it runs on over three pages of 68
   // lines, the only way a block is ever split.
   void aBlockTallerThanAPageRunsOver() {
-    QByteArray res;
-    for (int e = 1; e <= 150; ++e) res += QString("E%1\tGG\t[1]\t 1\r\n").arg(e, 3, 10, QChar('0')).toLatin1();
-    QVERIFY(hxtest::Spit(Here("seq.res"), res));
-    settings_.outputRes = true;
-    settings_.outputLine = "30";
-    const PrintedPages printed = WritePresentationPdf(Here("out.pdf").toStdString(), Make(std::string(30, 'A')));
+    const PresentationSource source = MakeCrowded();
+    QVERIFY(!source.tmpPath.empty());
+    const PrintedPages printed = WritePresentationPdf(Here("out.pdf").toStdString(), source);
     QVERIFY2(printed.printed, printed.message.c_str());
     const hxtest::PdfInfo info = hxtest::ReadPdfInfo(Here("out.pdf"));
     QCOMPARE(info.pages, 3);
@@ -117,12 +125,8 @@ class PresentationPrintTest : public QObject {
 
   // Only the pages asked for, each with the number it has in the whole; none outside.
   void printsARangeOfPages() {
-    QByteArray res;
-    for (int e = 1; e <= 150; ++e) res += QString("E%1\tGG\t[1]\t 1\r\n").arg(e, 3, 10, QChar('0')).toLatin1();
-    QVERIFY(hxtest::Spit(Here("seq.res"), res));
-    settings_.outputRes = true;
-    settings_.outputLine = "30";
-    const PresentationSource source = Make(std::string(30, 'A'));
+    const PresentationSource source = MakeCrowded();
+    QVERIFY(!source.tmpPath.empty());
     const struct {
       PageRange range;
       int pages;        // in the PDF, 0 when refused

@@ -29,16 +29,20 @@ class PrintPresentationTest : public QObject {
 
   QString Here(const QString& name) const { return dir_->filePath(name); }
 
-  std::unique_ptr<MainWindow> Start(const QString& file, bool print = true) {
+  // The chooser picks A4 with 15 mm margins, printed to out.pdf; `more` changes the
+  // printer further, as a user would in the dialog.
+  std::unique_ptr<MainWindow> Start(const QString& file, bool print = true,
+                                    std::function<void(QPrinter&)> more = {}) {
     auto w = std::make_unique<MainWindow>();
     w->SetMessageHandler([this](const QString& m) { messages_ << m; });
     w->SetProgramStarter([](const helixor::ProgramStart&) { return true; });
-    w->SetPrinterChooser([this, print](QPrinter& printer) {
+    w->SetPrinterChooser([this, print, more](QPrinter& printer) {
       ++asked_;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Here("out.pdf"));
       printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                                         QPageLayout::Millimeter));
+      if (more) more(printer);
       return print;
     });
     w->Startup(file.toStdString());
@@ -98,15 +102,9 @@ class PrintPresentationTest : public QObject {
 
   // The pages chosen in the dialog, numbered as in the whole.
   void printsThePagesChosen() {
-    auto w = Start(Here("seq.nuc"));
-    w->SetPrinterChooser([this](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(Here("out.pdf"));
-      printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                        QPageLayout::Millimeter));
+    auto w = Start(Here("seq.nuc"), true, [](QPrinter& printer) {
       printer.setPrintRange(QPrinter::PageRange);
       printer.setFromTo(2, 2);
-      return true;
     });
     w->MenuAction("printpre")->trigger();
     QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("|")));
@@ -121,13 +119,9 @@ class PrintPresentationTest : public QObject {
   // Pages the presentation does not have: said so, and the file chosen keeps what it held.
   void aFailedPrintKeepsTheFileChosen() {
     QVERIFY(Spit(Here("out.pdf"), "old"));
-    auto w = Start(Here("seq.nuc"));
-    w->SetPrinterChooser([this](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(Here("out.pdf"));
+    auto w = Start(Here("seq.nuc"), true, [](QPrinter& printer) {
       printer.setPrintRange(QPrinter::PageRange);
       printer.setFromTo(9, 9);
-      return true;
     });
     w->MenuAction("printpre")->trigger();
     QCOMPARE(messages_.size(), 1);
