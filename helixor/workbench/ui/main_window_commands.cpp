@@ -157,6 +157,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
        &MainWindow::circular_},
       {"FunctionMenu", "Set origin here", "setorigin", {}, -1, nullptr, [](MainWindow& w) { w.SetOriginHereCommand(); },
        &MainWindow::setOrigin_},
+      {"FunctionMenu", "Print presentation...", "printpre", {}, -1, nullptr,
+       [](MainWindow& w) { w.PrintPresentationCommand(); }},
   };
   return rows;
 }
