@@ -93,10 +93,11 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
   auto* tables = new QSplitter(Qt::Vertical, left);
   enzymes_ = new QTableWidget(0, ColumnCount, tables);
   enzymes_->setObjectName("Enzymes");
-  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Positions", "Maker", "Price"});
+  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price", "Positions"});
   enzymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
   enzymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   enzymes_->verticalHeader()->hide();
+  enzymes_->verticalHeader()->setDefaultSectionSize(enzymes_->fontMetrics().height() + 6);
   enzymes_->horizontalHeader()->setStretchLastSection(true);
   enzymes_->setWordWrap(false);
   // In list order at first (the name cells sort by it).
@@ -117,6 +118,7 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
   fragmentTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   fragmentTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   fragmentTable_->verticalHeader()->hide();
+  fragmentTable_->verticalHeader()->setDefaultSectionSize(fragmentTable_->fontMetrics().height() + 6);
   fragmentTable_->horizontalHeader()->setStretchLastSection(true);
   fragmentTable_->setWordWrap(false);
   // Along the sequence at first; a click on a header sorts by that column.
@@ -157,6 +159,7 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
   split->addWidget(right);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
+  split->setSizes({640, 460});
   setCentralWidget(split);
   resize(1100, 680);
 
@@ -269,7 +272,6 @@ void DigestWindow::FillEnzymes() {
   enzymes_->setSortingEnabled(true);
   if (sortColumn >= 0 && sortColumn < ColumnCount) enzymes_->sortItems(sortColumn, sortOrder);
   enzymes_->resizeColumnsToContents();
-  enzymes_->setColumnWidth(PositionsColumn, std::min(enzymes_->columnWidth(PositionsColumn), 260));
   filling_ = false;
   ApplyFilter();
 }
@@ -372,7 +374,7 @@ void DigestWindow::UpdateDigest() {
   if (chosen.empty()) {
     digestStatus_->setText("Tick one or more enzymes to digest with.");
   } else {
-    QString text = QString("%1 fragments").arg(fragments_.size());
+    QString text = fragments_.size() == 1 ? QString("1 fragment") : QString("%1 fragments").arg(fragments_.size());
     if (fragments_.size() > static_cast<size_t>(listed)) text += QString(", the first %1 listed").arg(listed);
     digestStatus_->setText(text);
   }

@@ -27,7 +27,7 @@ class GelView;
 class DigestWindow : public QMainWindow {
   Q_OBJECT
  public:
-  enum Column { NameColumn, SiteColumn, CutsColumn, PositionsColumn, MakerColumn, PriceColumn, ColumnCount };
+  enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, ColumnCount };
   enum FragmentColumn { StartColumn, EndColumn, LengthColumn, LeftColumn, RightColumn, FragmentColumnCount };
   // The entries of the filter list, in their order.
   enum Filter { AllEnzymes, NoCut, CutOnce, CutTwice, OneOrTwoCuts, UpToCuts };
