@@ -99,18 +99,23 @@ EnzymeList ParseSiteList(const std::vector<std::string_view>& lines) {
   return list;
 }
 
-// Adds the 0-based boundaries of the hits at `starts` to `out`.
+// Adds the 0-based boundaries of the hits at `starts` (increasing) to `out`. The cuts then
+// increase too, but on a circle some wrap round: those past the end go to the front of the
+// run and those before the start to its back, so the run stays in order.
 void AddCuts(const std::vector<long>& starts, long offset, long n, bool circular, std::vector<size_t>& out) {
+  const auto first = static_cast<std::ptrdiff_t>(out.size());
+  std::vector<size_t> pastEnd, beforeStart;
   for (long s : starts) {
-    long p = s + offset;
-    if (circular) {
-      p %= n;
-      if (p < 0) p += n;
-    } else if (p <= 0 || p >= n) {
-      continue;
+    const long p = s + offset;
+    if (p > 0 && p < n) {
+      out.push_back(static_cast<size_t>(p));
+    } else if (circular) {
+      const long q = ((p % n) + n) % n;
+      (p < 0 ? beforeStart : pastEnd).push_back(static_cast<size_t>(q));
     }
-    out.push_back(static_cast<size_t>(p));
   }
+  out.insert(out.begin() + first, pastEnd.begin(), pastEnd.end());
+  out.insert(out.end(), beforeStart.begin(), beforeStart.end());
 }
 
 // Starts of `site` in `text`, with the ones across the origin when circular.
@@ -175,11 +180,18 @@ std::vector<size_t> CutPositions(const SiteText& text, const DigestEnzyme& enzym
   if (enzyme.site.empty() || n == 0) return cuts;
   const bool plain = SitePattern(enzyme.site).IsPlain();
   AddCuts(Hits(text, enzyme.site, plain, circular), enzyme.topCut - 1, n, circular, cuts);
+  const auto mid = static_cast<std::ptrdiff_t>(cuts.size());
   if (!enzyme.palindromic) {
     // The site on the other strand: its bottom-strand cut is the cut in this strand.
     AddCuts(Hits(text, Reversed(enzyme.site), plain, circular), enzyme.bottomCut, n, circular, cuts);
   }
-  std::sort(cuts.begin(), cuts.end());
+  // Each strand's cuts come in order but where the sites across the origin follow or a cut
+  // wraps; a frequent cutter's millions are merged rather than sorted.
+  if (std::is_sorted(cuts.begin(), cuts.begin() + mid) && std::is_sorted(cuts.begin() + mid, cuts.end())) {
+    std::inplace_merge(cuts.begin(), cuts.begin() + mid, cuts.end());
+  } else {
+    std::sort(cuts.begin(), cuts.end());
+  }
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   return cuts;
 }
