@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QTableWidget>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -338,6 +340,13 @@ class DigestWindowTest : public QObject {
                                                      helixor::GelY(layout, 3000), 2, &lane);
     QVERIFY(ladder);
     QCOMPARE(helixor::BandText(*lane, *ladder), QString("1 kb ladder: 3000 bp"));
+    // The same text comes up when the pointer rests on the band in the window.
+    helixor::GelView& view = window_->Gel();
+    view.resize(600, 480);
+    const QPoint at(int((btwo.left + btwo.right) / 2), int(std::lround(btwo.bands[0].y)));
+    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+    QCoreApplication::sendEvent(&view, &help);
+    QCOMPARE(QToolTip::text(), QString("Btwo: 1001 bp"));
   }
 };
 
