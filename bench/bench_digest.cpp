@@ -10,7 +10,8 @@
 // written), f5_ms (F5 as the window runs it: the ".res" file written and renamed), and
 // count_per_f5 = count_ms / f5_ms; f5_rapid_ms is F5 in its default rapid mode (a pattern
 // site that occurs is not placed), which does less than the counts must. BM_DigestWindowOpens is the window built on the plasmid:
-// list read, counted and shown.
+// list read, counted and shown. BM_DigestWindowTicksTheFrequentCutter ticks the enzyme
+// that cuts the genome most often.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include "helixor/analysis/restriction_sites.h"
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/core/edit_model.h"
+#include "peak_memory.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -153,6 +155,41 @@ void BM_DigestWindowOpens(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_DigestWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The genome in the window with its most frequent cutter ticked: the digest of millions of
+// fragments (listed in part, all on the gel), with the peak of memory above the window's.
+void BM_DigestWindowTicksTheFrequentCutter(benchmark::State& state) {
+  const Fixture& f = TheFixture();
+  if (!f.message.empty()) return state.SkipWithError(f.message.c_str());
+  helixor::EditModel model;
+  model.ToggleView();
+  model.LoadText(Sequence(5000000, 7));
+  helixor::Document document;
+  document.topology = helixor::Topology::Circular;
+  helixor::Settings settings;
+  settings.resenzFile = f.listPath;
+  helixor::DigestWindow window(model, document, settings);
+  size_t most = 0;
+  std::string name;
+  for (const helixor::EnzymeCuts& c : window.Counts())
+    if (c.positions.size() > most) {
+      most = c.positions.size();
+      name = c.enzyme->name;
+    }
+  double peak = 0;
+  const double before = bench::ResidentMb();
+  for (auto _ : state) {
+    bench::PeakSampler sampler;
+    window.SetChosen({name});
+    peak = std::max(peak, sampler.Stop() - before);
+    state.PauseTiming();
+    window.SetChosen({});
+    state.ResumeTiming();
+  }
+  state.counters["cuts"] = static_cast<double>(most);
+  state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_DigestWindowTicksTheFrequentCutter)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

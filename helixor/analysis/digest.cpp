@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "helixor/core/sequence_tables.h"
 #include "platform/text_rules.h"
@@ -197,17 +196,36 @@ std::vector<size_t> CutPositions(const SiteText& text, const DigestEnzyme& enzym
 }
 
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular) {
-  std::map<size_t, std::string> at;  // boundary -> enzyme names
-  for (const EnzymeCuts& c : cuts) {
-    for (size_t p : c.positions) {
-      std::string& names = at[p];
-      if (!names.empty()) names += "/";
+  // Every cut with the enzyme that makes it, along the sequence; where several cut at one
+  // place they stay in the order of `cuts`. A genome's millions of cuts are sorted once, and
+  // not at all for one enzyme, whose cuts are in order already.
+  std::vector<std::pair<size_t, uint32_t>> all;
+  size_t total = 0;
+  for (const EnzymeCuts& c : cuts) total += c.positions.size();
+  all.reserve(total);
+  for (size_t i = 0; i < cuts.size(); ++i)
+    for (size_t p : cuts[i].positions) all.emplace_back(p, static_cast<uint32_t>(i));
+  auto byPlace = [](const std::pair<size_t, uint32_t>& x, const std::pair<size_t, uint32_t>& y) {
+    return x.first < y.first;
+  };
+  if (!std::is_sorted(all.begin(), all.end(), byPlace)) std::stable_sort(all.begin(), all.end(), byPlace);
+
+  // One boundary per place, the names of the enzymes cutting there joined "A/B".
+  std::vector<std::pair<size_t, std::string>> b;
+  for (size_t i = 0; i < all.size();) {
+    const size_t place = all[i].first;
+    std::string names;
+    for (bool first = true; i < all.size() && all[i].first == place; ++i, first = false) {
+      const EnzymeCuts& c = cuts[all[i].second];
+      if (!first) names += "/";
       names += c.enzyme ? c.enzyme->name : std::string();
     }
+    b.emplace_back(place, std::move(names));
   }
+
   std::vector<Fragment> out;
   if (length == 0) return out;
-  if (at.empty()) {
+  if (b.empty()) {
     Fragment f;
     f.start = 1;
     f.end = length;
@@ -216,7 +234,7 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
     out.push_back(f);
     return out;
   }
-  std::vector<std::pair<size_t, std::string>> b(at.begin(), at.end());
+  out.reserve(b.size() + 1);
   auto piece = [&](size_t from, size_t to, const std::string& left, const std::string& right) {
     Fragment f;
     f.start = from + 1;
@@ -224,7 +242,7 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
     f.length = to > from ? to - from : to + length - from;
     f.left = left;
     f.right = right;
-    out.push_back(f);
+    out.push_back(std::move(f));
   };
   if (!circular) {
     piece(0, b.front().first, "", b.front().second);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 
 namespace helixor {
 
@@ -66,8 +66,14 @@ GelLayout LayOutGel(const std::vector<GelLaneInput>& lanes, int width, int heigh
     const double centre = g.gelLeft + laneWidth * (static_cast<double>(i) + 0.5);
     lane.left = centre - half;
     lane.right = centre + half;
-    std::map<size_t, int, std::greater<size_t>> byLength;
-    for (size_t n : in.lengths) ++byLength[n];
+    // Fragments of one length run as one band.
+    std::vector<size_t> sorted = in.lengths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<size_t>());
+    std::vector<std::pair<size_t, int>> byLength;
+    for (size_t n : sorted) {
+      if (byLength.empty() || byLength.back().first != n) byLength.emplace_back(n, 0);
+      ++byLength.back().second;
+    }
     double heaviest = 0;
     for (const auto& [n, count] : byLength) heaviest = std::max(heaviest, static_cast<double>(n) * count);
     for (const auto& [n, count] : byLength) {

@@ -352,7 +352,8 @@ void DigestWindow::UpdateDigest() {
   std::sort(chosen.begin(), chosen.end());  // list order: counts_ is in list order
   std::vector<EnzymeCuts> all;
   for (const EnzymeCuts* c : chosen) all.push_back(*c);
-  fragments_ = chosen.empty() ? std::vector<Fragment>{} : DigestFragments(length_, all, circular_);
+  fragments_.clear();
+  if (!chosen.empty()) fragments_ = DigestFragments(length_, all, circular_);
 
   fragmentTable_->setSortingEnabled(false);
   fragmentTable_->clearContents();
@@ -400,7 +401,8 @@ void DigestWindow::UpdateDigest() {
   lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
   std::string together;
   for (const EnzymeCuts* c : chosen) {
-    lanes.push_back(digestLane(c->enzyme->name, DigestFragments(length_, {*c}, circular_)));
+    // One enzyme alone is the digest already made.
+    lanes.push_back(digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_)));
     together += (together.empty() ? "" : "+") + c->enzyme->name;
   }
   if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_));

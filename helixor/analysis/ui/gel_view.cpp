@@ -87,7 +87,16 @@ GelView::GelView(QWidget* parent) : QWidget(parent) {
 
 void GelView::SetLanes(std::vector<GelLaneInput> lanes) {
   lanes_ = std::move(lanes);
+  laidOut_ = false;
   update();
+}
+
+const GelLayout& GelView::Layout() const {
+  if (!laidOut_ || layout_.width != width() || layout_.height != height()) {
+    layout_ = LayOutGel(lanes_, width(), height());
+    laidOut_ = true;
+  }
+  return layout_;
 }
 
 void GelView::paintEvent(QPaintEvent*) {
@@ -98,7 +107,7 @@ void GelView::paintEvent(QPaintEvent*) {
 bool GelView::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(e);
-    const GelLayout layout = Layout();
+    const GelLayout& layout = Layout();
     const GelLane* lane = nullptr;
     if (const GelBand* band = BandAt(layout, help->pos().x(), help->pos().y(), 4, &lane)) {
       QToolTip::showText(help->globalPos(), BandText(*lane, *band), this);

@@ -26,7 +26,7 @@ class GelView : public QWidget {
   void SetLanes(std::vector<GelLaneInput> lanes);
   const std::vector<GelLaneInput>& Lanes() const { return lanes_; }
   // The layout as drawn on the widget now, and as exported at another size.
-  GelLayout Layout() const { return LayOutGel(lanes_, width(), height()); }
+  const GelLayout& Layout() const;
   GelLayout Layout(int width, int height) const { return LayOutGel(lanes_, width, height); }
 
   // Both write through a temporary file renamed over `path`; false with `error` set when
@@ -43,6 +43,10 @@ class GelView : public QWidget {
 
  private:
   std::vector<GelLaneInput> lanes_;
+  // The layout at the widget's size, made again only when the lanes or the size change: a
+  // genome's digest has millions of fragments to group into bands.
+  mutable GelLayout layout_;
+  mutable bool laidOut_ = false;
 };
 
 }  // namespace helixor
