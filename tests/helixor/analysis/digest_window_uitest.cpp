@@ -203,6 +203,20 @@ class DigestWindowTest : public QObject {
     QCOMPARE(window_->Fragments().size(), size_t(3));
   }
 
+  void aHugeDigestIsListedInPartAndRunWhole() {
+    // GATC every 5 letters of 60 kbp: 12,000 sites, of which the first cuts before the first base.
+    std::string text;
+    while (text.size() < 60000) text += "GATCA";
+    settings_.resenzFile = dir_->Put("frequent.dat", "Dpn\tGATC\t1\r\n");
+    model_->LoadText(text);
+    window_->Refresh();
+    window_->SetChosen({"Dpn"});
+    QCOMPARE(window_->Fragments().size(), size_t(12000));
+    QCOMPARE(window_->FragmentTable().rowCount(), DigestWindow::kListedFragments);
+    QVERIFY(window_->findChild<QLabel*>("DigestStatus")->text().contains("12000 fragments, the first 10000 listed"));
+    QCOMPARE(window_->Gel().Lanes()[1].lengths.size(), size_t(12000));
+  }
+
   void sortingByPricePutsTheCheapestFirst() {
     QVERIFY(window_->List().hasPrices);
     QVERIFY(!window_->Enzymes().isColumnHidden(DigestWindow::PriceColumn));
