@@ -18,7 +18,6 @@
 // settings from "Helixor.dat" in the working directory, the enzyme list found from the
 // program's folder, result files next to FILE. No viewer is started.
 namespace helixor_cli {
-namespace {
 
 void LoadSettings(helixor::Settings& settings) {
   // Read only when present: a companion run should not leave an empty settings file behind.
@@ -27,6 +26,8 @@ void LoadSettings(helixor::Settings& settings) {
     std::fprintf(stderr, "%s: Helixor.dat: %s\n", kProgram, message.c_str());
   });
 }
+
+namespace {
 
 helixor::ResultHooks Hooks() {
   helixor::ResultHooks hooks;
