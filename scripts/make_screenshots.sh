@@ -65,6 +65,8 @@ PREP='{ printf ">ECOLAC E.coli lactose operon\r\n"; "$bin/helixor-cli" read ECOL
   printf ">lacZ-alpha first codons of lacZ\r\nATGACCATGATTACGCCAAGCTTGCATGCCTGCAGGTCGAC\r\n"; } > three.seq'
 shot helixor-records   "$H" ECOLAC.gb -- ctrl+l Home Return Down
 PREP=""
+# The circular plasmid: enzymes cutting once, cheapest first, two of the cheapest ticked.
+shot helixor-digest    "$H" AB031077.embl -- alt+f Up Return Down Down alt+h Tab space Down space Down Down space
 
 SETTINGS=""
 shot cutbase-main           "$C"

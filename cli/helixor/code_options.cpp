@@ -1,5 +1,7 @@
 #include "code_options.h"
 
+#include <charconv>
+
 namespace helixor_cli {
 
 void AddCodeOptions(CLI::App& command, CodeOptions& options) {
@@ -7,13 +9,9 @@ void AddCodeOptions(CLI::App& command, CodeOptions& options) {
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
             int id = 0;
-            try {
-              size_t used = 0;
-              id = std::stoi(text, &used);
-              if (used != text.size()) id = 0;
-            } catch (...) {
-              id = 0;
-            }
+            const char* end = text.data() + text.size();
+            auto [stop, error] = std::from_chars(text.data(), end, id);
+            if (error != std::errc() || stop != end) id = 0;
             return helixor::FindGeneticCode(id) ? std::string() : "no genetic code " + text + " (tables 1-6, 9-16, 21-33)";
           },
           "N"));

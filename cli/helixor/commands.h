@@ -11,6 +11,7 @@
 
 #include "helixor/core/document.h"
 #include "helixor/core/selection.h"
+#include "helixor/files/settings.h"
 
 namespace helixor_cli {
 
@@ -58,6 +59,10 @@ struct TopologyOptions {
 };
 void AddTopologyOptions(CLI::App& command, TopologyOptions& options);
 bool IsCircular(const TopologyOptions& options, const helixor::Document& document);
+
+// The settings of "Helixor.dat" in the working directory, when there is one; what is wrong
+// in it is told on stderr (site_commands.cpp).
+void LoadSettings(helixor::Settings& settings);
 
 // "START:LENGTH", two decimal numbers; false when the text is not of that form.
 bool ParseSelection(const std::string& text, size_t& start, size_t& length);

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +11,8 @@
 #include "platform/atomic_file.h"
 #include "platform/install_paths.h"
 
-// Digests and cut counts from the enzyme list named in "Helixor.dat" (found as F5 finds it).
+// Digests and cut counts from the enzyme list named in "Helixor.dat" (read and found as F5
+// reads and finds them).
 namespace helixor_cli {
 
 void AddTopologyOptions(CLI::App& command, TopologyOptions& options) {
@@ -39,7 +39,7 @@ int Load(const Common& options, LoadedFile& file, helixor::EnzymeList& list, boo
   if (int rc = LoadFile(options.file, file)) return rc;
   circular = IsCircular(options.topology, file.document);
   helixor::Settings settings;
-  if (std::filesystem::exists("Helixor.dat")) helixor::ReadSettings("Helixor.dat", settings, [](const std::string&) {});
+  LoadSettings(settings);
   const std::string listPath = helixor::EnzymeListPath(settings.resenzFile, platform::DataDir());
   std::string bytes;
   if (!platform::ReadWholeFile(listPath, bytes))

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,6 +8,8 @@
 #include "companion.h"
 #include "helixor/analysis/presentation.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/ui/presentation_print.h"
+#include "headless_gui.h"
 #include "helixor/files/settings.h"
 #include "platform/file_lookup.h"
 #include "platform/install_paths.h"
@@ -15,7 +18,6 @@
 // settings from "Helixor.dat" in the working directory, the enzyme list found from the
 // program's folder, result files next to FILE. No viewer is started.
 namespace helixor_cli {
-namespace {
 
 void LoadSettings(helixor::Settings& settings) {
   // Read only when present: a companion run should not leave an empty settings file behind.
@@ -24,6 +26,8 @@ void LoadSettings(helixor::Settings& settings) {
     std::fprintf(stderr, "%s: Helixor.dat: %s\n", kProgram, message.c_str());
   });
 }
+
+namespace {
 
 helixor::ResultHooks Hooks() {
   helixor::ResultHooks hooks;
@@ -60,13 +64,19 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                      }});
   }
   {
-    auto o = std::make_shared<FileOptions>();
+    struct Present {
+      FileOptions file;
+      std::string pdf;
+    };
+    auto o = std::make_shared<Present>();
     CLI::App* sub = app.add_subcommand(
         "present", "Write the presentation file (.doc) next to FILE and print its name");
-    AddFileOptions(*sub, *o, true);
+    AddFileOptions(*sub, o->file, true);
+    sub->add_option("--pdf", o->pdf, "also lay the presentation out on A4 pages in this PDF file (\"-\" for standard output)")
+        ->type_name("OUT.pdf");
     table.push_back({sub, [o]() {
                        LoadedFile file;
-                       if (int rc = LoadFile(*o, file)) return rc;
+                       if (int rc = LoadFile(o->file, file)) return rc;
                        helixor::Settings settings;
                        LoadSettings(settings);
                        if (file.text.empty())
@@ -75,7 +85,29 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        const helixor::PresentationOutcome outcome =
                            helixor::MakePresentation(file.text, file.selection, file.document, settings, Hooks());
                        if (!outcome.written) return 1;
-                       companion::Print(file.document.docPath + "\n");
+                       // With "--pdf -" standard output carries the PDF alone.
+                       const bool pdfOut = o->pdf == "-";
+                       if (!pdfOut) companion::Print(file.document.docPath + "\n");
+                       if (o->pdf.empty()) return 0;
+                       EnsureGuiApplication();
+                       helixor::PresentationSource source;
+                       source.tmpPath = file.document.tmpPath;
+                       source.docPath = file.document.docPath;
+                       source.width = helixor::WholeNumberValue(settings.outputLine);
+                       source.outputNum = settings.outputNum;
+                       source.title = std::filesystem::path(file.document.currentPath).filename().string();
+                       helixor::PrintedPages pages;
+                       if (pdfOut) {
+                         QFile out;
+                         if (!out.open(stdout, QIODevice::WriteOnly))
+                           return companion::Fail(kProgram, "Cannot write the standard output");
+                         pages = helixor::WritePresentationPdf(out, source);
+                       } else {
+                         pages = helixor::WritePresentationPdf(o->pdf, source);
+                       }
+                       if (!pages.printed) return companion::Fail(kProgram, pages.message);
+                       if (!pages.warning.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, pages.warning.c_str());
+                       if (!pdfOut) companion::Print(o->pdf + "\n");
                        return 0;
                      }});
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "helixor/core/sequence_tables.h"
 #include "platform/text_rules.h"
@@ -99,18 +98,23 @@ EnzymeList ParseSiteList(const std::vector<std::string_view>& lines) {
   return list;
 }
 
-// Adds the 0-based boundaries of the hits at `starts` to `out`.
+// Adds the 0-based boundaries of the hits at `starts` (increasing) to `out`. The cuts then
+// increase too, but on a circle some wrap round: those past the end go to the front of the
+// run and those before the start to its back, so the run stays in order.
 void AddCuts(const std::vector<long>& starts, long offset, long n, bool circular, std::vector<size_t>& out) {
+  const auto first = static_cast<std::ptrdiff_t>(out.size());
+  std::vector<size_t> pastEnd, beforeStart;
   for (long s : starts) {
-    long p = s + offset;
-    if (circular) {
-      p %= n;
-      if (p < 0) p += n;
-    } else if (p <= 0 || p >= n) {
-      continue;
+    const long p = s + offset;
+    if (p > 0 && p < n) {
+      out.push_back(static_cast<size_t>(p));
+    } else if (circular) {
+      const long q = ((p % n) + n) % n;
+      (p < 0 ? beforeStart : pastEnd).push_back(static_cast<size_t>(q));
     }
-    out.push_back(static_cast<size_t>(p));
   }
+  out.insert(out.begin() + first, pastEnd.begin(), pastEnd.end());
+  out.insert(out.end(), beforeStart.begin(), beforeStart.end());
 }
 
 // Starts of `site` in `text`, with the ones across the origin when circular.
@@ -175,27 +179,53 @@ std::vector<size_t> CutPositions(const SiteText& text, const DigestEnzyme& enzym
   if (enzyme.site.empty() || n == 0) return cuts;
   const bool plain = SitePattern(enzyme.site).IsPlain();
   AddCuts(Hits(text, enzyme.site, plain, circular), enzyme.topCut - 1, n, circular, cuts);
+  const auto mid = static_cast<std::ptrdiff_t>(cuts.size());
   if (!enzyme.palindromic) {
     // The site on the other strand: its bottom-strand cut is the cut in this strand.
     AddCuts(Hits(text, Reversed(enzyme.site), plain, circular), enzyme.bottomCut, n, circular, cuts);
   }
-  std::sort(cuts.begin(), cuts.end());
+  // Each strand's cuts come in order but where the sites across the origin follow or a cut
+  // wraps; a frequent cutter's millions are merged rather than sorted.
+  if (std::is_sorted(cuts.begin(), cuts.begin() + mid) && std::is_sorted(cuts.begin() + mid, cuts.end())) {
+    std::inplace_merge(cuts.begin(), cuts.begin() + mid, cuts.end());
+  } else {
+    std::sort(cuts.begin(), cuts.end());
+  }
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
   return cuts;
 }
 
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular) {
-  std::map<size_t, std::string> at;  // boundary -> enzyme names
-  for (const EnzymeCuts& c : cuts) {
-    for (size_t p : c.positions) {
-      std::string& names = at[p];
-      if (!names.empty()) names += "/";
+  // Every cut with the enzyme that makes it, along the sequence; where several cut at one
+  // place they stay in the order of `cuts`. A genome's millions of cuts are sorted once, and
+  // not at all for one enzyme, whose cuts are in order already.
+  std::vector<std::pair<size_t, uint32_t>> all;
+  size_t total = 0;
+  for (const EnzymeCuts& c : cuts) total += c.positions.size();
+  all.reserve(total);
+  for (size_t i = 0; i < cuts.size(); ++i)
+    for (size_t p : cuts[i].positions) all.emplace_back(p, static_cast<uint32_t>(i));
+  auto byPlace = [](const std::pair<size_t, uint32_t>& x, const std::pair<size_t, uint32_t>& y) {
+    return x.first < y.first;
+  };
+  if (!std::is_sorted(all.begin(), all.end(), byPlace)) std::stable_sort(all.begin(), all.end(), byPlace);
+
+  // One boundary per place, the names of the enzymes cutting there joined "A/B".
+  std::vector<std::pair<size_t, std::string>> b;
+  for (size_t i = 0; i < all.size();) {
+    const size_t place = all[i].first;
+    std::string names;
+    for (bool first = true; i < all.size() && all[i].first == place; ++i, first = false) {
+      const EnzymeCuts& c = cuts[all[i].second];
+      if (!first) names += "/";
       names += c.enzyme ? c.enzyme->name : std::string();
     }
+    b.emplace_back(place, std::move(names));
   }
+
   std::vector<Fragment> out;
   if (length == 0) return out;
-  if (at.empty()) {
+  if (b.empty()) {
     Fragment f;
     f.start = 1;
     f.end = length;
@@ -204,7 +234,7 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
     out.push_back(f);
     return out;
   }
-  std::vector<std::pair<size_t, std::string>> b(at.begin(), at.end());
+  out.reserve(b.size() + 1);
   auto piece = [&](size_t from, size_t to, const std::string& left, const std::string& right) {
     Fragment f;
     f.start = from + 1;
@@ -212,7 +242,7 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
     f.length = to > from ? to - from : to + length - from;
     f.left = left;
     f.right = right;
-    out.push_back(f);
+    out.push_back(std::move(f));
   };
   if (!circular) {
     piece(0, b.front().first, "", b.front().second);

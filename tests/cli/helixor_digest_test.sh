@@ -29,4 +29,13 @@ check "unknown enzyme message" "helixor-cli: Nope is not in the enzyme list" "$(
 "$hx" digest p.embl > /dev/null 2>&1; check "digest without enzymes" 2 "$?"
 "$hx" cutters p.embl --cuts x > /dev/null 2>&1; check "cutters bad number" 2 "$?"
 "$hx" cutters p.embl --cuts 1 --max 2 > /dev/null 2>&1; check "cutters both filters" 2 "$?"
+# Helixor.dat is read as the site search reads it: the list it names is used, and a value it
+# refuses is told on stderr rather than passed over in silence.
+printf 'EcoRI\tGAATTC\t2\r\n' > own.dat
+printf 'resenz file=%s\r\nfontsize=huge\r\n' "$PWD/own.dat" > Helixor.dat
+"$hx" cutters p.embl > out 2> err; rc=$?
+check "cutters with Helixor.dat exit" 0 "$rc"
+check "the list Helixor.dat names" "$(printf 'EcoRI\tGAATTC\t1\t4437')" "$(cat out)"
+check "a refused setting is told" "helixor-cli: Helixor.dat: huge can not be found! Please fix it in SETUP" "$(cat err)"
+rm Helixor.dat
 finish "helixor-cli digest and cutters: all checks passed"

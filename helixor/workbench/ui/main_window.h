@@ -24,6 +24,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMessageBox;
+class QPrinter;
 
 namespace helixor {
 
@@ -102,7 +103,11 @@ class MainWindow : public QMainWindow {
   // F5 and Ctrl+P: the restriction-site search and the presentation file
   // (main_window_sites.cpp).
   void SearchRestrictionSitesCommand();
-  void MakePresentationCommand();
+  // Returns whether the ".doc" was written.
+  bool MakePresentationCommand();
+  // "Print presentation...": the presentation as Ctrl+P makes it, then on the printer the
+  // user chooses (main_window_print.cpp). Returns whether it was printed.
+  bool PrintPresentationCommand();
 
   // "Circular" and "Set origin here" (main_window_topology.cpp). The topology goes into the
   // document and, where the header has a topology word, into the header that Save writes.
@@ -113,6 +118,9 @@ class MainWindow : public QMainWindow {
   // settings warnings; the starter starts a program and says whether it started.
   void SetMessageHandler(std::function<void(const QString&)> handler) { message_ = std::move(handler); }
   void SetProgramStarter(std::function<bool(const ProgramStart&)> starter) { start_ = std::move(starter); }
+  // Sets up the printer for "Print presentation..." and says whether to print: the desktop's
+  // print dialog unless replaced.
+  void SetPrinterChooser(std::function<bool(QPrinter&)> chooser) { choosePrinter_ = std::move(chooser); }
 
   static bool StartDetached(const ProgramStart& start);
 
@@ -187,6 +195,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<VoicePlayer> voice_;
   std::function<void(const QString&)> message_;
   std::function<bool(const ProgramStart&)> start_;
+  std::function<bool(QPrinter&)> choosePrinter_;
   std::unique_ptr<QWidget> client_;  // Qt child too; owned here so it goes before the members above
   EditorArea* editor_ = nullptr;
   QWidget* keySearch_ = nullptr;

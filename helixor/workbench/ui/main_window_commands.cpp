@@ -6,6 +6,7 @@
 
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/analysis/ui/features_window.h"
+#include "helixor/analysis/ui/digest_window.h"
 #include "helixor/analysis/ui/map_window.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
@@ -158,6 +159,19 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
        &MainWindow::circular_},
       {"FunctionMenu", "Set origin here", "setorigin", {}, -1, nullptr, [](MainWindow& w) { w.SetOriginHereCommand(); },
        &MainWindow::setOrigin_},
+      {"FunctionMenu", "Print presentation...", "printpre", {}, -1, nullptr,
+       [](MainWindow& w) { w.PrintPresentationCommand(); }},
+      {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr,
+       [](MainWindow& w) {
+         // The cuts are counted in the sequence, which comes back from the description first.
+         if (!w.model_.SequenceShown()) w.editor_->toggleView();
+         auto* window = w.findChild<DigestWindow*>("Digest", Qt::FindDirectChildrenOnly);
+         if (!window) window = new DigestWindow(w.model_, w.document_, w.settings_, &w);
+         window->setWindowFlag(Qt::Window);
+         window->Refresh();
+         window->show();
+         window->raise();
+       }},
       {"FunctionMenu", "Map...", "map", {}, -1, nullptr,
        [](MainWindow& w) {
          auto* window = w.findChild<MapWindow*>("Map", Qt::FindDirectChildrenOnly);

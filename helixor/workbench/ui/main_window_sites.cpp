@@ -55,17 +55,20 @@ void MainWindow::SearchRestrictionSitesCommand() {
   FocusSequenceBox();
 }
 
-void MainWindow::MakePresentationCommand() {
+bool MainWindow::MakePresentationCommand() {
+  bool written = false;
   {
     platform::BusyCursor busy;
     const PresentationOutcome out =
         MakePresentation(model_.Text(), model_.CurrentSelection(), document_, settings_, ResultFileHooks());
     if (out.outputOrf) settings_.outputOrf = *out.outputOrf;
     if (out.undoTextIsText) model_.SetUndoToText();
+    written = out.written;
   }
   // "adjust ORF" may have chosen another Combo2 entry.
   if (settingsDialog_) settingsDialog_->ReadFromSettings();
   FocusSequenceBox();
+  return written;
 }
 
 }  // namespace helixor

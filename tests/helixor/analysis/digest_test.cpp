@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,68 @@ TEST(CutPositions, BothStrandsEndsAndOrigin) {
   for (const auto& c : cases) {
     const SiteText text(c.text);
     EXPECT_EQ(CutPositions(text, Enzyme("E", c.site, c.cut), c.circular), c.cuts) << c.what;
+  }
+}
+
+// Every cut by brute force: each start of the sequence (every start of a circle, the
+// site read round the origin) tried against the site and its reverse complement, letter by
+// letter. Crowded short sequences put cuts on both sides of the origin and of both ends.
+TEST(CutPositions, AgreeWithATrialAtEveryStart) {
+  auto accepts = [](char code, char base) {
+    static const std::string codes = "ACGTRYMKSWBDHVN";
+    static const char* bases[] = {"A", "C", "G", "T", "AG", "CT", "AC", "GT", "CG", "AT", "CGT", "AGT", "ACT", "ACG", "ACGT"};
+    const size_t i = codes.find(code);
+    return i != std::string::npos && std::string(bases[i]).find(base) != std::string::npos;
+  };
+  auto complement = [](std::string site) {
+    static const std::string from = "ACGTRYMKSWBDHVN", to = "TGCAYRKMSWVHDBN";
+    std::string rc(site.rbegin(), site.rend());
+    for (char& c : rc) c = to[from.find(c)];
+    return rc;
+  };
+  struct Probe {
+    const char* site;
+    const char* cut;
+  };
+  const Probe probes[] = {{"GAATTC", "2"},   {"GGTCTC", "8,-5"},  {"C", "13,-9"},       {"GRCGYC", "2"},
+                          {"CCNNGG", "1"},   {"GACNNNNGTC", "8"}, {"GCAGTG", "7,-1"},   {"GATC", "-3"},
+                          {"ACGGC", "-2,14"}};
+  std::mt19937 rng(612);
+  for (int trial = 0; trial < 600; ++trial) {
+    const size_t n = 16 + rng() % 45;
+    std::string text;
+    while (text.size() < n) {
+      // Pieces of the sites themselves, so hits are frequent and run round the origin.
+      const std::string piece = rng() % 2 ? std::string(probes[rng() % 9].site) : std::string(1, "ACGT"[rng() % 4]);
+      for (char c : piece) text += c == 'N' || c == 'R' || c == 'Y' ? "ACGT"[rng() % 4] : c;
+    }
+    text.resize(n);
+    const SiteText indexed(text);
+    for (const Probe& probe : probes) {
+      const DigestEnzyme e = Enzyme("E", probe.site, probe.cut);
+      for (bool circular : {false, true}) {
+        std::set<size_t> expected;
+        const long len = static_cast<long>(n);
+        auto hit = [&](const std::string& site, long at) {
+          for (size_t j = 0; j < site.size(); ++j) {
+            if (!circular && at + static_cast<long>(j) >= len) return false;
+            if (!accepts(site[j], text[(at + j) % n])) return false;
+          }
+          return true;
+        };
+        auto add = [&](long p) {
+          if (circular) expected.insert(static_cast<size_t>(((p % len) + len) % len));
+          else if (p > 0 && p < len) expected.insert(static_cast<size_t>(p));
+        };
+        for (long at = 0; at < len; ++at) {
+          if (hit(e.site, at)) add(at + e.topCut - 1);
+          if (!e.palindromic && hit(complement(e.site), at)) add(at + e.bottomCut);
+        }
+        const std::vector<size_t> want(expected.begin(), expected.end());
+        ASSERT_EQ(CutPositions(indexed, e, circular), want)
+            << probe.site << " " << probe.cut << (circular ? " circular " : " linear ") << text;
+      }
+    }
   }
 }
 

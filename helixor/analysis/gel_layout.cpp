@@ -1,0 +1,113 @@
+#include "helixor/analysis/gel_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace helixor {
+
+const std::vector<Ladder>& GelLadders() {
+  static const std::vector<Ladder> ladders = {
+      {"1 kb ladder", {10000, 8000, 6000, 5000, 4000, 3500, 3000, 2500, 2000, 1500, 1000, 750, 500, 250}},
+      {"100 bp ladder", {1500, 1200, 1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
+  };
+  return ladders;
+}
+
+namespace {
+
+// Room for the ladder labels on either side and the lane titles above.
+constexpr double kSide = 64, kTop = 36, kBottom = 8;
+constexpr double kWell = 10, kRunMargin = 14;
+
+}  // namespace
+
+double GelY(const GelLayout& layout, double length) {
+  const double span = std::log(layout.longest) - std::log(layout.shortest);
+  const double f = span > 0 ? (std::log(layout.longest) - std::log(length)) / span : 0.5;
+  return layout.runTop + f * (layout.runBottom - layout.runTop);
+}
+
+GelLayout LayOutGel(const std::vector<GelLaneInput>& lanes, int width, int height) {
+  GelLayout g;
+  g.width = width;
+  g.height = height;
+  g.gelLeft = kSide;
+  g.gelRight = std::max(kSide + 1, width - kSide);
+  g.gelTop = kTop;
+  g.gelBottom = std::max(kTop + 1, height - kBottom);
+  g.wellY = g.gelTop + kWell;
+  g.runTop = g.wellY + kRunMargin;
+  g.runBottom = std::max(g.runTop + 1, g.gelBottom - kRunMargin);
+
+  size_t most = 0, least = 0;
+  for (const GelLaneInput& lane : lanes)
+    for (size_t n : lane.lengths) {
+      if (n < kShortestOnGel) continue;
+      most = std::max(most, n);
+      least = least == 0 ? n : std::min(least, n);
+    }
+  if (most == 0) {
+    most = 10000;
+    least = 100;
+  }
+  // A margin at both ends keeps the extreme bands clear of the wells and of the gel's end.
+  g.longest = most * 1.15;
+  g.shortest = std::max<double>(kShortestOnGel, least / 1.15);
+  if (g.shortest >= g.longest) g.shortest = g.longest / 2;
+
+  const double laneWidth = lanes.empty() ? 0 : (g.gelRight - g.gelLeft) / static_cast<double>(lanes.size());
+  const double half = std::min(40.0, laneWidth * 0.36);
+  for (size_t i = 0; i < lanes.size(); ++i) {
+    const GelLaneInput& in = lanes[i];
+    GelLane lane;
+    lane.title = in.title;
+    lane.ladder = in.ladder;
+    const double centre = g.gelLeft + laneWidth * (static_cast<double>(i) + 0.5);
+    lane.left = centre - half;
+    lane.right = centre + half;
+    // Fragments of one length run as one band.
+    std::vector<size_t> sorted = in.lengths;
+    std::sort(sorted.begin(), sorted.end(), std::greater<size_t>());
+    std::vector<std::pair<size_t, int>> byLength;
+    for (size_t n : sorted) {
+      if (byLength.empty() || byLength.back().first != n) byLength.emplace_back(n, 0);
+      ++byLength.back().second;
+    }
+    double heaviest = 0;
+    for (const auto& [n, count] : byLength) heaviest = std::max(heaviest, static_cast<double>(n) * count);
+    for (const auto& [n, count] : byLength) {
+      GelBand b;
+      b.length = n;
+      b.fragments = count;
+      b.circle = in.circle;
+      b.offGel = n < g.shortest;
+      b.y = b.offGel ? g.gelBottom : GelY(g, static_cast<double>(n));
+      // A band glows by its mass; a ladder's bands are shown evenly so every size reads.
+      b.brightness = in.ladder || heaviest <= 0 ? 0.8 : 0.35 + 0.65 * (static_cast<double>(n) * count / heaviest);
+      lane.bands.push_back(b);
+    }
+    g.lanes.push_back(std::move(lane));
+  }
+  return g;
+}
+
+const GelBand* BandAt(const GelLayout& layout, double x, double y, double slack, const GelLane** lane) {
+  const GelBand* best = nullptr;
+  double bestDistance = slack;
+  for (const GelLane& l : layout.lanes) {
+    if (x < l.left || x > l.right) continue;
+    for (const GelBand& b : l.bands) {
+      if (b.offGel) continue;
+      const double d = std::abs(b.y - y);
+      if (d <= bestDistance) {
+        bestDistance = d;
+        best = &b;
+        if (lane) *lane = &l;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace helixor

@@ -1,0 +1,445 @@
+#include "helixor/analysis/ui/digest_window.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "helixor/analysis/gel_layout.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/ui/gel_view.h"
+#include "platform/atomic_file.h"
+#include "platform/install_paths.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/text_codec.h"
+
+namespace helixor {
+
+namespace {
+
+// A cell that sorts by a number of its own; a cell without one sorts after all others.
+class NumberItem : public QTableWidgetItem {
+ public:
+  NumberItem(const QString& text, std::optional<double> key)
+      : QTableWidgetItem(text), key_(key ? *key : std::numeric_limits<double>::infinity()) {
+    setData(Qt::UserRole + 1, key_);
+  }
+  bool operator<(const QTableWidgetItem& other) const override {
+    return key_ < other.data(Qt::UserRole + 1).toDouble();
+  }
+
+ private:
+  double key_;
+};
+
+QTableWidgetItem* CountItem(size_t n) { return new NumberItem(QString::number(n), static_cast<double>(n)); }
+
+// The positions of the list are 1-based first bases after each cut; a long run is cut short.
+QString PositionsText(const std::vector<size_t>& positions) {
+  constexpr size_t kShown = 12;
+  QStringList parts;
+  for (size_t i = 0; i < positions.size() && i < kShown; ++i) parts << QString::number(positions[i] + 1);
+  QString text = parts.join(", ");
+  if (positions.size() > kShown) text += QStringLiteral(", ...");
+  return text;
+}
+
+QString EndText(const std::string& names) {
+  return names.empty() ? QStringLiteral("(end)") : platform::DecodeForDisplay(names);
+}
+
+}  // namespace
+
+DigestWindow::DigestWindow(EditModel& model, const Document& document, const Settings& settings, QWidget* parent)
+    : QMainWindow(parent), model_(model), document_(document), settings_(settings) {
+  setObjectName("Digest");
+  setWindowTitle("Digest");
+  auto* split = new QSplitter(Qt::Horizontal, this);
+
+  auto* left = new QWidget(split);
+  auto* leftLayout = new QVBoxLayout(left);
+  auto* filterRow = new QHBoxLayout;
+  auto* filterLabel = new QLabel("&Show:", left);
+  filter_ = new QComboBox(left);
+  filter_->setObjectName("Filter");
+  filter_->addItems({"all enzymes", "no cut", "cut once", "cut twice", "1-2 cuts", "1 to N cuts"});
+  filterLabel->setBuddy(filter_);
+  upTo_ = new QSpinBox(left);
+  upTo_->setObjectName("UpTo");
+  upTo_->setRange(1, 1000000);
+  upTo_->setValue(3);
+  upTo_->setPrefix("N = ");
+  upTo_->setEnabled(false);
+  cheapest_ = new QPushButton("C&heapest first", left);
+  cheapest_->setObjectName("Cheapest");
+  filterRow->addWidget(filterLabel);
+  filterRow->addWidget(filter_);
+  filterRow->addWidget(upTo_);
+  filterRow->addStretch(1);
+  filterRow->addWidget(cheapest_);
+  leftLayout->addLayout(filterRow);
+
+  auto* tables = new QSplitter(Qt::Vertical, left);
+  enzymes_ = new QTableWidget(0, ColumnCount, tables);
+  enzymes_->setObjectName("Enzymes");
+  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price", "Positions"});
+  enzymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  enzymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  enzymes_->verticalHeader()->hide();
+  enzymes_->verticalHeader()->setDefaultSectionSize(enzymes_->fontMetrics().height() + 6);
+  enzymes_->horizontalHeader()->setStretchLastSection(true);
+  enzymes_->setWordWrap(false);
+  // In list order at first (the name cells sort by it).
+  enzymes_->horizontalHeader()->setSortIndicator(NameColumn, Qt::AscendingOrder);
+  enzymes_->setSortingEnabled(true);
+  enzymes_->setToolTip("Tick the enzymes to digest with; a click on a header sorts by it.");
+
+  auto* lower = new QWidget(tables);
+  auto* lowerLayout = new QVBoxLayout(lower);
+  lowerLayout->setContentsMargins(0, 0, 0, 0);
+  digestStatus_ = new QLabel(lower);
+  digestStatus_->setObjectName("DigestStatus");
+  digestStatus_->setWordWrap(true);
+  fragmentTable_ = new QTableWidget(0, FragmentColumnCount, lower);
+  fragmentTable_->setObjectName("Fragments");
+  fragmentTable_->setHorizontalHeaderLabels({"Start", "End", "Length", "Left end", "Right end"});
+  fragmentTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  fragmentTable_->setSelectionMode(QAbstractItemView::SingleSelection);
+  fragmentTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fragmentTable_->verticalHeader()->hide();
+  fragmentTable_->verticalHeader()->setDefaultSectionSize(fragmentTable_->fontMetrics().height() + 6);
+  fragmentTable_->horizontalHeader()->setStretchLastSection(true);
+  fragmentTable_->setWordWrap(false);
+  // Along the sequence at first; a click on a header sorts by that column.
+  fragmentTable_->horizontalHeader()->setSortIndicator(StartColumn, Qt::AscendingOrder);
+  fragmentTable_->setSortingEnabled(true);
+  lowerLayout->addWidget(digestStatus_);
+  lowerLayout->addWidget(fragmentTable_, 1);
+  tables->addWidget(enzymes_);
+  tables->addWidget(lower);
+  tables->setStretchFactor(0, 3);
+  tables->setStretchFactor(1, 2);
+  leftLayout->addWidget(tables, 1);
+  status_ = new QLabel(left);
+  status_->setObjectName("Status");
+  status_->setWordWrap(true);
+  leftLayout->addWidget(status_);
+
+  auto* right = new QWidget(split);
+  auto* rightLayout = new QVBoxLayout(right);
+  auto* gelRow = new QHBoxLayout;
+  auto* ladderLabel = new QLabel("&Ladder:", right);
+  ladder_ = new QComboBox(right);
+  ladder_->setObjectName("Ladder");
+  ladder_->addItems({"1 kb ladder", "100 bp ladder", "1 kb and 100 bp ladders"});
+  ladderLabel->setBuddy(ladder_);
+  saveGel_ = new QPushButton("Save &gel...", right);
+  saveGel_->setObjectName("SaveGel");
+  gelRow->addWidget(ladderLabel);
+  gelRow->addWidget(ladder_);
+  gelRow->addStretch(1);
+  gelRow->addWidget(saveGel_);
+  rightLayout->addLayout(gelRow);
+  gel_ = new GelView(right);
+  gel_->setToolTip(QString());
+  rightLayout->addWidget(gel_, 1);
+
+  split->addWidget(left);
+  split->addWidget(right);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  split->setSizes({640, 460});
+  setCentralWidget(split);
+  resize(1100, 680);
+
+  recount_ = new QTimer(this);
+  recount_->setSingleShot(true);
+  recount_->setInterval(400);
+  connect(recount_, &QTimer::timeout, this, [this] {
+    if (isVisible()) Refresh();
+  });
+  EditListener listener;
+  // An edit makes the counts stale; they are made again once typing pauses.
+  listener.textChanged = [this](const TextChange&) {
+    stale_ = true;
+    recount_->start();
+  };
+  listener.detached = [this] { subscribed_ = false; };
+  subscription_ = model_.Subscribe(std::move(listener));
+  subscribed_ = true;
+
+  connect(filter_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    upTo_->setEnabled(i == UpToCuts);
+    ApplyFilter();
+  });
+  connect(upTo_, &QSpinBox::valueChanged, this, [this] { ApplyFilter(); });
+  connect(ladder_, &QComboBox::currentIndexChanged, this, [this] { UpdateDigest(); });
+  connect(cheapest_, &QPushButton::clicked, this, [this] { SortByPrice(); });
+  connect(saveGel_, &QPushButton::clicked, this, [this] { SaveGelCommand(); });
+  connect(enzymes_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!filling_ && item->column() == NameColumn) UpdateDigest();
+  });
+  connect(fragmentTable_, &QTableWidget::cellClicked, this, [this](int r, int) { ChooseFragment(r); });
+  connect(fragmentTable_, &QTableWidget::cellActivated, this, [this](int r, int) { ChooseFragment(r); });
+  Refresh();
+}
+
+DigestWindow::~DigestWindow() {
+  if (subscribed_) model_.Unsubscribe(subscription_);
+}
+
+void DigestWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (stale_) Refresh();
+}
+
+void DigestWindow::Refresh() {
+  // While the box shows the description there is no sequence to count in.
+  if (!model_.SequenceShown()) {
+    stale_ = true;
+    status_->setText("The sequence box shows the description; the counts are of the sequence as it was.");
+    return;
+  }
+  const std::vector<std::string> ticked = Chosen();
+  const std::string path = EnzymeListPath(settings_.resenzFile, platform::DataDir());
+  std::string bytes;
+  list_ = EnzymeList{};
+  counts_.clear();
+  listMessage_.clear();
+  if (!platform::ReadWholeFile(path, bytes)) {
+    listMessage_ = path + EnzymeListNotFoundSuffix;
+  } else {
+    list_ = ParseEnzymeList(bytes);
+    if (list_.enzymes.empty()) listMessage_ = path + " holds no enzyme";
+  }
+  circular_ = document_.topology == Topology::Circular;
+  {
+    const std::string& text = model_.Text();
+    length_ = text.size();
+    std::optional<platform::BusyCursor> busy;
+    if (text.size() > 1000000) busy.emplace();
+    counts_ = CountCuts(text, list_, circular_);
+  }
+  stale_ = false;
+  FillEnzymes();
+  SetChosen(ticked);
+  UpdateDigest();
+  status_->setText(listMessage_.empty()
+                       ? QString("%1 enzymes of %2 on %3 bp, %4")
+                             .arg(list_.enzymes.size())
+                             .arg(platform::DecodeForDisplay(path))
+                             .arg(length_)
+                             .arg(circular_ ? "circular" : "linear")
+                       : platform::DecodeForDisplay(listMessage_));
+}
+
+void DigestWindow::FillEnzymes() {
+  filling_ = true;
+  const int sortColumn = enzymes_->horizontalHeader()->sortIndicatorSection();
+  const Qt::SortOrder sortOrder = enzymes_->horizontalHeader()->sortIndicatorOrder();
+  enzymes_->setSortingEnabled(false);
+  enzymes_->clearContents();
+  enzymes_->setRowCount(static_cast<int>(counts_.size()));
+  for (size_t i = 0; i < counts_.size(); ++i) {
+    const DigestEnzyme& e = *counts_[i].enzyme;
+    const int r = static_cast<int>(i);
+    // The name cell sorts in list order and carries the tick.
+    auto* name = new NumberItem(platform::DecodeForDisplay(e.name), static_cast<double>(i));
+    name->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
+    name->setCheckState(Qt::Unchecked);
+    enzymes_->setItem(r, NameColumn, name);
+    enzymes_->setItem(r, SiteColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.site)));
+    enzymes_->setItem(r, CutsColumn, CountItem(counts_[i].positions.size()));
+    enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions)));
+    enzymes_->setItem(r, MakerColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.maker)));
+    enzymes_->setItem(r, PriceColumn, new NumberItem(platform::DecodeForDisplay(e.priceText), e.price));
+  }
+  enzymes_->setColumnHidden(MakerColumn, !list_.hasPrices);
+  enzymes_->setColumnHidden(PriceColumn, !list_.hasPrices);
+  cheapest_->setEnabled(list_.hasPrices);
+  enzymes_->setSortingEnabled(true);
+  if (sortColumn >= 0 && sortColumn < ColumnCount) enzymes_->sortItems(sortColumn, sortOrder);
+  enzymes_->resizeColumnsToContents();
+  filling_ = false;
+  ApplyFilter();
+}
+
+const DigestEnzyme* DigestWindow::EnzymeOfRow(int row) const {
+  const QTableWidgetItem* name = enzymes_->item(row, NameColumn);
+  if (!name) return nullptr;
+  const size_t i = name->data(Qt::UserRole).toULongLong();
+  return i < counts_.size() ? counts_[i].enzyme : nullptr;
+}
+
+void DigestWindow::ApplyFilter() {
+  const int filter = filter_->currentIndex();
+  const size_t upTo = static_cast<size_t>(upTo_->value());
+  int shown = 0;
+  for (int r = 0; r < enzymes_->rowCount(); ++r) {
+    const QTableWidgetItem* name = enzymes_->item(r, NameColumn);
+    const size_t i = name ? name->data(Qt::UserRole).toULongLong() : counts_.size();
+    const size_t n = i < counts_.size() ? counts_[i].positions.size() : 0;
+    bool keep = true;
+    switch (filter) {
+      case NoCut: keep = n == 0; break;
+      case CutOnce: keep = n == 1; break;
+      case CutTwice: keep = n == 2; break;
+      case OneOrTwoCuts: keep = n == 1 || n == 2; break;
+      case UpToCuts: keep = n >= 1 && n <= upTo; break;
+      default: break;
+    }
+    enzymes_->setRowHidden(r, !keep);
+    shown += keep;
+  }
+  enzymes_->setProperty("shownRows", shown);
+}
+
+void DigestWindow::SetFilter(Filter filter, int upTo) {
+  upTo_->setValue(upTo);
+  filter_->setCurrentIndex(filter);
+  ApplyFilter();
+}
+
+void DigestWindow::SetLadder(LadderChoice choice) { ladder_->setCurrentIndex(choice); }
+
+void DigestWindow::SetChosen(const std::vector<std::string>& names) {
+  filling_ = true;
+  for (int r = 0; r < enzymes_->rowCount(); ++r) {
+    const DigestEnzyme* e = EnzymeOfRow(r);
+    const bool on = e && std::find(names.begin(), names.end(), e->name) != names.end();
+    enzymes_->item(r, NameColumn)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+  }
+  filling_ = false;
+  UpdateDigest();
+}
+
+std::vector<std::string> DigestWindow::Chosen() const {
+  // In list order, whatever the table's sort.
+  std::vector<std::pair<size_t, std::string>> on;
+  for (int r = 0; r < enzymes_->rowCount(); ++r) {
+    const QTableWidgetItem* name = enzymes_->item(r, NameColumn);
+    const DigestEnzyme* e = EnzymeOfRow(r);
+    if (e && name->checkState() == Qt::Checked) on.emplace_back(name->data(Qt::UserRole).toULongLong(), e->name);
+  }
+  std::sort(on.begin(), on.end());
+  std::vector<std::string> names;
+  for (auto& [i, n] : on) names.push_back(std::move(n));
+  return names;
+}
+
+void DigestWindow::SortByPrice() { enzymes_->sortItems(PriceColumn, Qt::AscendingOrder); }
+
+void DigestWindow::UpdateDigest() {
+  std::vector<const EnzymeCuts*> chosen;
+  for (int r = 0; r < enzymes_->rowCount(); ++r) {
+    const QTableWidgetItem* name = enzymes_->item(r, NameColumn);
+    if (!name || name->checkState() != Qt::Checked) continue;
+    const size_t i = name->data(Qt::UserRole).toULongLong();
+    if (i < counts_.size()) chosen.push_back(&counts_[i]);
+  }
+  std::sort(chosen.begin(), chosen.end());  // list order: counts_ is in list order
+  std::vector<EnzymeCuts> all;
+  for (const EnzymeCuts* c : chosen) all.push_back(*c);
+  fragments_.clear();
+  if (!chosen.empty()) fragments_ = DigestFragments(length_, all, circular_);
+
+  fragmentTable_->setSortingEnabled(false);
+  fragmentTable_->clearContents();
+  const int listed = static_cast<int>(std::min<size_t>(fragments_.size(), kListedFragments));
+  fragmentTable_->setRowCount(listed);
+  for (int r = 0; r < listed; ++r) {
+    const Fragment& f = fragments_[static_cast<size_t>(r)];
+    auto* start = CountItem(f.start);
+    start->setData(Qt::UserRole, r);
+    fragmentTable_->setItem(r, StartColumn, start);
+    fragmentTable_->setItem(r, EndColumn, CountItem(f.end));
+    fragmentTable_->setItem(r, LengthColumn, CountItem(f.length));
+    fragmentTable_->setItem(r, LeftColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.left)));
+    fragmentTable_->setItem(r, RightColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.right)));
+  }
+  fragmentTable_->setSortingEnabled(true);
+  fragmentTable_->resizeColumnsToContents();
+
+  if (chosen.empty()) {
+    digestStatus_->setText("Tick one or more enzymes to digest with.");
+  } else {
+    QString text = fragments_.size() == 1 ? QString("1 fragment") : QString("%1 fragments").arg(fragments_.size());
+    if (fragments_.size() > static_cast<size_t>(listed)) text += QString(", the first %1 listed").arg(listed);
+    digestStatus_->setText(text);
+  }
+
+  // A lane per ticked enzyme, one for all of them together, and the ladders at the sides.
+  std::vector<GelLaneInput> lanes;
+  const int ladder = ladder_->currentIndex();
+  const std::vector<Ladder>& ladders = GelLadders();
+  auto ladderLane = [&](const Ladder& l) {
+    GelLaneInput lane;
+    lane.title = l.name;
+    lane.lengths = l.sizes;
+    lane.ladder = true;
+    return lane;
+  };
+  auto digestLane = [&](const std::string& title, const std::vector<Fragment>& fragments) {
+    GelLaneInput lane;
+    lane.title = title;
+    for (const Fragment& f : fragments) lane.lengths.push_back(f.length);
+    lane.circle = fragments.size() == 1 && fragments[0].circle;
+    return lane;
+  };
+  lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
+  std::string together;
+  for (const EnzymeCuts* c : chosen) {
+    // One enzyme alone is the digest already made.
+    lanes.push_back(digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_)));
+    together += (together.empty() ? "" : "+") + c->enzyme->name;
+  }
+  if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_));
+  if (ladder == BothLadders) lanes.push_back(ladderLane(ladders[1]));
+  gel_->SetLanes(std::move(lanes));
+  saveGel_->setEnabled(!counts_.empty());
+}
+
+void DigestWindow::ChooseFragment(int row) {
+  const QTableWidgetItem* start = fragmentTable_->item(row, StartColumn);
+  if (!start || stale_ || !model_.SequenceShown()) return;
+  const size_t i = start->data(Qt::UserRole).toULongLong();
+  if (i >= fragments_.size()) return;
+  const Fragment& f = fragments_[i];
+  const size_t size = model_.Size();
+  const size_t from = std::min(f.start - 1, size);
+  // Across the origin the box cannot hold the two pieces as one selection: the piece up to
+  // the end is selected.
+  const size_t to = f.end >= f.start ? std::min(f.end, size) : size;
+  model_.SetSelection(from, to - from);
+}
+
+bool DigestWindow::SaveGel(const QString& path, QString& error, int width, int height) {
+  if (path.endsWith(".svg", Qt::CaseInsensitive)) return gel_->SaveSvg(path, width, height, error);
+  return gel_->SavePng(path, width, height, error);
+}
+
+void DigestWindow::SaveGelCommand() {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, "Save gel", QString(), "PNG image (*.png);;SVG drawing (*.svg)", &filter);
+  if (path.isEmpty()) return;
+  // A name without its type gets the one chosen in the dialog.
+  if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))
+    path += filter.contains("svg") ? ".svg" : ".png";
+  QString error;
+  if (!SaveGel(path, error, std::max(gel_->width(), 480), std::max(gel_->height(), 400)))
+    QMessageBox::warning(this, "Digest", QString("%1 could not be written: %2").arg(path, error));
+}
+
+}  // namespace helixor

@@ -1,0 +1,107 @@
+#pragma once
+// The window "Digest": every enzyme of the list named in Setup with its number of cuts in
+// the sequence (linear or circular as the document says), filtered by that number; the
+// ticked enzymes digest the sequence together into the fragment table, and each of them
+// alone and all together run on a virtual gel beside a size ladder. A fragment chosen in
+// the table is selected in the sequence box.
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+#include "helixor/analysis/digest.h"
+#include "helixor/core/document.h"
+#include "helixor/core/edit_model.h"
+#include "helixor/files/settings.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace helixor {
+
+class GelView;
+
+class DigestWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, ColumnCount };
+  enum FragmentColumn { StartColumn, EndColumn, LengthColumn, LeftColumn, RightColumn, FragmentColumnCount };
+  // The entries of the filter list, in their order.
+  enum Filter { AllEnzymes, NoCut, CutOnce, CutTwice, OneOrTwoCuts, UpToCuts };
+  // The entries of the ladder list.
+  enum LadderChoice { OneKbLadder, HundredBpLadder, BothLadders };
+  // More fragments than this are counted and run on the gel, but not all listed.
+  static constexpr int kListedFragments = 10000;
+
+  DigestWindow(EditModel& model, const Document& document, const Settings& settings, QWidget* parent = nullptr);
+  ~DigestWindow() override;
+
+  // Reads the enzyme list again and counts its cuts in the sequence as it stands; the
+  // enzymes ticked before stay ticked.
+  void Refresh();
+
+  const EnzymeList& List() const { return list_; }
+  const std::vector<EnzymeCuts>& Counts() const { return counts_; }
+  bool Circular() const { return circular_; }
+  const std::vector<Fragment>& Fragments() const { return fragments_; }
+
+  QTableWidget& Enzymes() const { return *enzymes_; }
+  QTableWidget& FragmentTable() const { return *fragmentTable_; }
+  GelView& Gel() const { return *gel_; }
+  QLabel& Status() const { return *status_; }
+
+  void SetFilter(Filter filter, int upTo = 3);
+  void SetLadder(LadderChoice choice);
+  // Ticks exactly the enzymes of these names.
+  void SetChosen(const std::vector<std::string>& names);
+  std::vector<std::string> Chosen() const;
+  // Cheapest first; enzymes without a price after the others.
+  void SortByPrice();
+  // Selects the fragment of that table row in the sequence box; one across the origin of
+  // a circle from its start to the end of the sequence.
+  void ChooseFragment(int row);
+  // PNG, or SVG for a name ending ".svg"; `error` says why when it fails.
+  bool SaveGel(const QString& path, QString& error, int width = 720, int height = 560);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void FillEnzymes();
+  void ApplyFilter();
+  void UpdateDigest();
+  void SaveGelCommand();
+  const DigestEnzyme* EnzymeOfRow(int row) const;
+
+  EditModel& model_;
+  const Document& document_;
+  const Settings& settings_;
+  size_t subscription_ = 0;
+  bool subscribed_ = false;
+  bool stale_ = false;  // the text changed since the count
+
+  EnzymeList list_;
+  std::vector<EnzymeCuts> counts_;
+  std::vector<Fragment> fragments_;
+  bool circular_ = false;
+  size_t length_ = 0;
+  std::string listMessage_;
+
+  QComboBox* filter_ = nullptr;
+  QSpinBox* upTo_ = nullptr;
+  QComboBox* ladder_ = nullptr;
+  QPushButton* cheapest_ = nullptr;
+  QPushButton* saveGel_ = nullptr;
+  QTableWidget* enzymes_ = nullptr;
+  QTableWidget* fragmentTable_ = nullptr;
+  GelView* gel_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* digestStatus_ = nullptr;
+  QTimer* recount_ = nullptr;
+  bool filling_ = false;
+};
+
+}  // namespace helixor
