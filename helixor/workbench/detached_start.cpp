@@ -55,7 +55,9 @@ bool StartDetachedProcess(const std::string& program, const std::vector<std::str
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) ::signal(s, SIG_DFL);
-    ::execve(argv[0], argv.data(), envp.data());
+    // A bare program name is looked for along PATH, as QProcess did.
+    if (program.find('/') == std::string::npos) ::execvpe(argv[0], argv.data(), envp.data());
+    else ::execve(argv[0], argv.data(), envp.data());
     const int err = errno;
     [[maybe_unused]] ssize_t n = ::write(report[1], &err, sizeof err);
     ::_exit(127);

@@ -7,7 +7,7 @@
 
 namespace helixor {
 
-// Starts `program` (a full path) with `arguments`, in its own session, with `environment`
+// Starts `program` (a full path, or a name looked for along PATH) with `arguments`, in its own session, with `environment`
 // added to ours. False, with errno's text in `why`, when it could not be started.
 bool StartDetachedProcess(const std::string& program, const std::vector<std::string>& arguments,
                           const std::vector<std::pair<std::string, std::string>>& environment,

@@ -63,5 +63,14 @@ TEST(DetachedStart, AProgramThatCannotStartIsTold) {
   EXPECT_NE(why.find("denied"), std::string::npos) << why;
 }
 
+TEST(DetachedStart, ABareNameIsLookedForAlongThePath) {
+  hxtest::TempFolder folder("hxspawn");
+  const std::string out = folder.Path("touched");
+  EXPECT_TRUE(StartDetachedProcess("touch", {out}, {}));
+  for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(std::filesystem::exists(out));
+}
+
 }  // namespace
 }  // namespace helixor
