@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "helixor/workbench/ui/editor_area.h"
+#include "platform/ui/fit_text.h"
 
 // The file name box renames the current file when it is left within the window, but a
 // focus that goes to another window (the Load dialog, which sets the current file itself)
@@ -32,6 +33,48 @@ class NameBoxTest : public QObject {
     QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(area.text3(), &tabbedAway);
     QCOMPARE(QString::fromStdString(state.currentPath), QString("/other/old.seq"));
+  }
+
+  // A name wider than the designed box is set smaller and shown from its start; a short one
+  // keeps the size FS gives it (as far as the box's height allows); the name is unchanged.
+  void aLongNameIsShownWhole() {
+    helixor::Document state;
+    helixor::EditModel model;
+    QWidget host;
+    helixor::EditorArea area(state, model, &host);
+    host.resize(800, 400);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QLineEdit* box = area.text3();
+    const QRect designed = box->geometry();
+    area.setFileName("x.nuc");
+    const double usual = box->font().pointSizeF();
+    QVERIFY(usual > 7);
+    struct Case {
+      const char* name;
+      bool smaller, whole;
+    };
+    for (const Case& c : {Case{"ab.nuc", false, true}, Case{"J01636.embl", true, true},
+                          Case{"ECOLAC_embl.embl", true, false}, Case{"a.seq", false, true}}) {
+      area.setFileName(c.name);
+      QCOMPARE(box->text(), QString(c.name));
+      QCOMPARE(box->geometry(), designed);
+      QCOMPARE(box->cursorPosition(), 0);  // its start in view, not its end
+      const bool fits = QFontMetrics(box->font()).horizontalAdvance(c.name) <= platform::LineEditTextWidth(box);
+      QCOMPARE(fits, c.whole);
+      QCOMPARE(box->font().pointSizeF() < usual, c.smaller);
+      QVERIFY(box->font().pointSizeF() >= 7);
+      QCOMPARE(box->toolTip(), c.whole ? QString() : QString(c.name));
+    }
+    // Typing is not disturbed: the size follows when the box is left.
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, "J01636.embl");
+    QCOMPARE(box->font().pointSizeF(), usual);  // from "a.seq"
+    box->clearFocus();
+    QTRY_VERIFY(box->font().pointSizeF() < usual);
+    QVERIFY(QFontMetrics(box->font()).horizontalAdvance(box->text()) <= platform::LineEditTextWidth(box));
   }
 };
 
