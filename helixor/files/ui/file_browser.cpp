@@ -255,6 +255,16 @@ bool FileList::selectName(const QString& name) {
   return true;
 }
 
+void FileList::focusInEvent(QFocusEvent* e) {
+  // The view would mark its first file as current on taking the focus; with no file chosen
+  // that looks like a choice the name box does not show, so nothing is marked. The first
+  // arrow key still chooses the first file.
+  const bool hadCurrent = currentIndex().isValid();
+  QListWidget::focusInEvent(e);
+  if (!hadCurrent && selectedItems().isEmpty())
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void FileList::keyPressEvent(QKeyEvent* e) {
   if (enterChooses_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
     QString name = selectedName();

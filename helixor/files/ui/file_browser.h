@@ -98,6 +98,7 @@ class FileList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   QString filter_ = QStringLiteral("*.*");

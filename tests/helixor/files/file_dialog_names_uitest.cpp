@@ -71,6 +71,7 @@ class FileDialogNamesTest : public QObject {
   void typedNameOfNoFileIsTold();
   void typedFolderIsOpened();
   void reopenedDialogHighlightsTheNamedFile();
+  void aNameTheListDoesNotShowMarksNoOtherFile();
   void folderNotInUtf8OpensAFileInside();
   void folderNotInUtf8TakesASave();
 };
@@ -169,6 +170,25 @@ void FileDialogNamesTest::reopenedDialogHighlightsTheNamedFile() {
   QVERIFY(f.open());
   QCOMPARE(f.name()->text(), QString("a.nuc"));
   QCOMPARE(f.files()->selectedName(), QString());
+}
+
+void FileDialogNamesTest::aNameTheListDoesNotShowMarksNoOtherFile() {
+  // The current file is a GenBank entry; the list shows only *.nuc; *.seq; *.ptn.
+  Fixture f;
+  f.doc.currentPath = f.tmp.Put("lac.gb", "acgt\r\n");
+  f.doc.fileDir = f.tmp.dir();
+  f.doc.shortName = "lac.gb";
+  f.tmp.Put("other.nuc", "gg\r\n");
+  QVERIFY(f.open());
+  QCOMPARE(f.name()->text(), QString("lac.gb"));
+  QCOMPARE(f.files()->count(), 1);
+  QTRY_VERIFY(f.files()->hasFocus());
+  QVERIFY(f.files()->currentItem() == nullptr);
+  QCOMPARE(f.files()->selectedName(), QString());
+  // The first arrow key still chooses the first file, and the box follows.
+  QTest::keyClick(f.files(), Qt::Key_Down);
+  QCOMPARE(f.files()->selectedName(), QString("other.nuc"));
+  QCOMPARE(f.name()->text(), QString("other.nuc"));
 }
 
 void FileDialogNamesTest::folderNotInUtf8OpensAFileInside() {
