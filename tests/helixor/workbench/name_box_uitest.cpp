@@ -52,19 +52,24 @@ class NameBoxTest : public QObject {
     QVERIFY(usual > 7);
     struct Case {
       const char* name;
-      bool smaller, whole;
+      bool smaller;
     };
-    for (const Case& c : {Case{"ab.nuc", false, true}, Case{"J01636.embl", true, true},
-                          Case{"ECOLAC_embl.embl", true, false}, Case{"a.seq", false, true}}) {
+    for (const Case& c : {Case{"ab.nuc", false}, Case{"J01636.embl", true}, Case{"ECOLAC_embl.embl", true},
+                          Case{"a_much_longer_name_than_any_box.embl", true}, Case{"a.seq", false}}) {
       area.setFileName(c.name);
       QCOMPARE(box->text(), QString(c.name));
       QCOMPARE(box->geometry(), designed);
       QCOMPARE(box->cursorPosition(), 0);  // its start in view, not its end
-      const bool fits = QFontMetrics(box->font()).horizontalAdvance(c.name) <= platform::LineEditTextWidth(box);
-      QCOMPARE(fits, c.whole);
       QCOMPARE(box->font().pointSizeF() < usual, c.smaller);
       QVERIFY(box->font().pointSizeF() >= 7);
-      QCOMPARE(box->toolTip(), c.whole ? QString() : QString(c.name));
+      // Whole in the box, or at the smallest size with the whole name when pointed at.
+      const bool fits = QFontMetrics(box->font()).horizontalAdvance(c.name) <= platform::LineEditTextWidth(box);
+      if (fits) {
+        QCOMPARE(box->toolTip(), QString());
+      } else {
+        QCOMPARE(box->font().pointSizeF(), 7.0);
+        QCOMPARE(box->toolTip(), QString(c.name));
+      }
     }
     // Typing is not disturbed: the size follows when the box is left.
     box->setFocus();
