@@ -11,7 +11,8 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   fonts-liberation fonts-ipafont-mincho qt6-qpa-plugins xvfb xauth python3 xdg-utils
   time bc xxd desktop-file-utils libxml2-utils
   help2man man-db lintian appstream debootstrap libglib2.0-bin shared-mime-info
-  zlib1g-dev libcli11-dev)
+  zlib1g-dev libcli11-dev
+  imagemagick x11-utils)
 # pdfinfo, pdftotext and pdftoppm: the checks of the presentation's PDF pages.
 packages+=(poppler-utils)
 missing=()
@@ -38,9 +39,10 @@ case "$mode" in
     cd data
     if [ -z "${DISPLAY:-}" ]; then
       # No X display to show the window on (the window needs X, or XWayland on a Wayland
-      # desktop): run it on a virtual X display instead.
-      echo "No display found (DISPLAY is not set): helixor runs on a virtual X display; Ctrl+C ends it." >&2
-      exec xvfb-run -a ../build/bin/helixor ECOLAC.gb
+      # desktop): run it on a virtual X display, and show what it shows.
+      . ../scripts/headless_run.sh
+      headless_run ../build/bin
+      exit $?
     fi
     exec ../build/bin/helixor ECOLAC.gb
     ;;

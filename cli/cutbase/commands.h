@@ -1,7 +1,7 @@
 #pragma once
 // Subcommands of cutbase-cli, on the one option table in main.cpp. Each returns the exit
 // code: 0 done, 1 the work failed (reason on stderr), 2 bad usage. The data files are read
-// from the working directory.
+// from the working directory, or from the window program's data folder when it has none.
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,5 +46,16 @@ using CommandTable = std::vector<Command>;
 // make-list, search, preinstalled and objects (list_commands.cpp).
 void AddListCommands(CLI::App& app, CommandTable& table);
 void AddImportCommand(CLI::App& app, CommandTable& table);  // import_command.cpp
+
+// data_folder.cpp: moves into the window program's data folder (filled from the installed
+// data as the window does) when the working folder holds no enzyme list.
+void EnterDataFolder();
+// A path given on the command line, as it names a file from the folder we were started in.
+std::string FromStartFolder(const std::string& path);
+// A data file's path as the user can find it: in the data folder when we moved there.
+std::string ShownDataPath(const std::string& path);
+// A missing data file's message, in English and naming the folders looked in; other
+// messages as they are.
+std::string InEnglish(const std::string& message);
 
 }  // namespace cutbase_cli

@@ -145,17 +145,17 @@ std::vector<ListOption> FilterListOptions() {
   o.push_back({"--save-cbl", 1, "--save-cbl FILE      write the site list instead of printing (- for standard output)",
                [](ResultGrid& g, const Args& v) {
                  if (v[0] == "-") return PrintText(cutbase::SiteListText(g));
-                 return cutbase::WriteSiteList(v[0], g);
+                 return cutbase::WriteSiteList(FromStartFolder(v[0]), g);
                },
                true});
   o.push_back({"--save-txt", 1, "--save-txt FILE      write the text export instead of printing (- for standard output)",
                [](ResultGrid& g, const Args& v) {
                  if (v[0] == "-") return PrintText(cutbase::TextExportText(g));
-                 return cutbase::WriteTextExport(v[0], g);
+                 return cutbase::WriteTextExport(FromStartFolder(v[0]), g);
                },
                true});
   o.push_back({"--save-preinstalled", 0,
-               "--save-preinstalled  write Cutbase.dat in the working directory instead of printing",
+               "--save-preinstalled  write Cutbase.dat in the data folder instead of printing",
                [](ResultGrid& g, const Args&) { return cutbase::WritePreinstalledList(g); },
                true});
   return o;

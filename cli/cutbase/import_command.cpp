@@ -1,4 +1,4 @@
-// import-rebase E R S [--makers CODES]: the working folder's enzyme list rewritten from
+// import-rebase E R S [--makers CODES]: the data folder's enzyme list rewritten from
 // REBASE's files in the EMBOSS layout.
 #include <cstdio>
 #include <memory>
@@ -25,9 +25,10 @@ void AddImportCommand(CLI::App& app, CommandTable& table) {
   sub->add_option("--makers", o->options.makerCodes, "the supplier letters to take as makers (at most 16)");
   table.push_back({sub, [o]() {
                      const std::string list = cutbase::EnzymeListPath();
-                     auto r = cutbase::ImportRebase(o->sites, o->details, o->suppliers, list, o->options);
+                     auto r = cutbase::ImportRebase(FromStartFolder(o->sites), FromStartFolder(o->details),
+                                                    FromStartFolder(o->suppliers), list, o->options);
                      if (!r) return companion::Fail("cutbase-cli", r.message());
-                     companion::Print(cutbase::DescribeImport(r.value(), list));
+                     companion::Print(cutbase::DescribeImport(r.value(), ShownDataPath(list)));
                      return 0;
                    }});
 }

@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kProgram = "cutbase-cli";
 
-int Fail(const std::string& message) { return companion::Fail(kProgram, message); }
+int Fail(const std::string& message) { return companion::Fail(kProgram, InEnglish(message)); }
 
-// The maker table as the window reads it at startup; here from the working directory.
+// The maker table as the window reads it at startup; here from the data folder.
 cutbase::MakerTable Makers() {
   cutbase::StartupSettings s = cutbase::ReadStartupSettings("");
   if (s.fileFound && !s.message.empty()) std::fprintf(stderr, "%s: %s", kProgram, s.message.c_str());

@@ -15,7 +15,10 @@ std::string ChooseDataFolder(const std::string& workingDir, const std::string& p
                              const std::string& userDir) {
   std::error_code ec;
   if (fs::exists(platform::ResolveIgnoringCase(workingDir, kEnzymeListFileName), ec)) return "";
-  if (!fs::exists(platform::ResolveIgnoringCase(programDir, kEnzymeListFileName), ec)) return "";
+  if (!fs::exists(platform::ResolveIgnoringCase(programDir, kEnzymeListFileName), ec)) {
+    // Nothing installed to fill it from, but the user may keep a list of their own there.
+    return fs::exists(platform::ResolveIgnoringCase(userDir, kEnzymeListFileName), ec) ? userDir : "";
+  }
   fs::create_directories(userDir, ec);
   if (!fs::is_directory(userDir, ec)) return "";
   for (const char* name : {kEnzymeListFileName, kBufferTableFileName, kPreinstalledFileName}) {

@@ -7,10 +7,11 @@
 
 namespace cutbase {
 
-// `workingDir` is left as it is when it holds an enzyme list (any letter case) or when the
-// program folder has none; otherwise `userDir` is made, every data file of `programDir`
-// that `userDir` lacks is copied into it, and `userDir` is returned. Empty on no change or
-// when the folder cannot be made (the program then carries on in `workingDir`).
+// `workingDir` is left as it is when it holds an enzyme list (any letter case). Otherwise,
+// when the program folder has one, `userDir` is made, every data file of `programDir` that
+// `userDir` lacks is copied into it, and `userDir` is returned; when the program folder has
+// none, `userDir` is returned if it holds an enzyme list. Empty on no change or when the
+// folder cannot be made (the program then carries on in `workingDir`).
 std::string ChooseDataFolder(const std::string& workingDir, const std::string& programDir,
                              const std::string& userDir);
 

@@ -20,6 +20,24 @@ namespace {
 
 constexpr std::string_view kSiteLetters = "ACGTRYMKSWHBVDN";
 
+// Enzymes that cut only DNA with methylated or glucosylated bases. The EMBOSS layout has no
+// field for this (its "methylation site" is the companion methylase's), so they are known
+// by name: the 5mC-dependent MspJI family, AbaSI, the Dam-dependent GATC cutters and the
+// methyl-directed GC cutters.
+constexpr std::string_view kModifiedDnaEnzymes[] = {
+    "AbaSI", "AspBHI", "BisI", "BlsI", "DpnI", "EcoBLMcrX", "FspEI", "GlaI", "GluI", "KroI",
+    "LpnPI", "MalI", "MspJI", "MteI", "PkrI", "RlaI", "SgeI"};
+
+bool NeedsModifiedDna(const std::string& name, const std::string& site) {
+  if (site.empty() || site.find_first_not_of(kSiteLetters) != std::string::npos) return true;
+  for (std::string_view known : kModifiedDnaEnzymes)
+    if (name == known) return true;
+  return false;
+}
+
+// A site of one or two letters is found every few bases: it floods a map and says nothing.
+constexpr size_t kShortestSite = 3;
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;
@@ -158,7 +176,8 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
   RebaseImport out;
   RebaseImportSummary& sum = out.summary;
 
-  // The enzymes that can be written: one cut in each strand, plain site letters, sold.
+  // The enzymes that can be written: one cut in each strand, a site of three or more plain
+  // letters that unmodified DNA carries, sold.
   std::vector<std::pair<const SiteEntry*, std::string>> usable;
   std::set<std::string> seen;
   for (const SiteEntry& e : sites.value()) {
@@ -167,8 +186,10 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
     const std::string letters = it == sold.end() ? std::string() : it->second;
     if (letters.empty()) {
       ++sum.notCommercial;
-    } else if (e.site.find_first_not_of(kSiteLetters) != std::string::npos || e.site.empty()) {
+    } else if (NeedsModifiedDna(e.name, e.site)) {
       ++sum.modifiedDna;
+    } else if (e.site.size() < kShortestSite) {
+      ++sum.shortSite;
     } else if (e.ncuts == 0 || (e.c1 == 0 && e.c2 == 0)) {
       ++sum.noKnownCut;
     } else if (e.ncuts > 2 || e.c3 != 0 || e.c4 != 0) {
@@ -313,6 +334,7 @@ std::string DescribeImport(const RebaseImportSummary& s, const std::string& list
   t += "Left out: " + std::to_string(s.twoCutSites) + " with two cut sites, " + std::to_string(s.noKnownCut) +
        " with no known cut, " + std::to_string(s.modifiedDna) + " needing modified DNA, " +
        std::to_string(s.notCommercial) + " not sold by a chosen maker";
+  if (s.shortSite > 0) t += ", " + std::to_string(s.shortSite) + " with a site of one or two letters";
   if (s.makersLeftOut > 0) t += ", " + std::to_string(s.makersLeftOut) + " makers beyond the maker table";
   t += ".\n";
   return t;

@@ -29,6 +29,7 @@ struct RebaseImportSummary {
   int modifiedDna = 0;
   int notCommercial = 0;     // no supplier, or none among the chosen makers
   int makersLeftOut = 0;     // suppliers beyond the 16 the maker table holds
+  int shortSite = 0;         // sites of one or two letters
 };
 
 // The three files' bytes and the old enzyme list (empty when there is none) as the new

@@ -3,6 +3,8 @@
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+# cutbase-cli outside a data folder uses the user's own one: keep it in the scratch folder.
+export XDG_DATA_HOME="$work/.user-data"
 fails=0
 check() {  # name expected actual
   if [ "$2" != "$3" ]; then

@@ -5,13 +5,16 @@ cli=$(readlink -f "$2")
 . "$(dirname "$0")/check_helpers.sh"
 T=$'\t'
 
-# Missing enzyme list: the message, exit 1, and no empty file left behind.
-out=$("$cli" make-list 2>&1); rc=$?
+# Missing enzyme list: the message, exit 1, and no empty file left behind. A copy of the
+# program without installed data, so that nothing is found outside this folder either.
+mkdir -p "$work/bin" && cp "$cli" "$work/bin/"
+bare="$work/bin/cutbase-cli"
+out=$("$bare" make-list 2>&1); rc=$?
 check "missing list exit code" 1 "$rc"
-case "$out" in *"制限酵素リスト(CUTBASE.INI)が見つかりませんでした。"*) ;; *) echo "FAIL: message: $out"; fails=$((fails + 1));; esac
+case "$out" in *"Cutbase.INI was not found in the working folder $work/"*) ;; *) echo "FAIL: message: $out"; fails=$((fails + 1));; esac
 [ -e Cutbase.INI ] && { echo "FAIL: empty Cutbase.INI left"; fails=$((fails + 1)); }
-"$cli" objects --by name >/dev/null 2>&1; check "objects without a list" 1 "$?"
-"$cli" preinstalled >/dev/null 2>&1; check "preinstalled without a list" 1 "$?"
+"$bare" objects --by name >/dev/null 2>&1; check "objects without a list" 1 "$?"
+"$bare" preinstalled >/dev/null 2>&1; check "preinstalled without a list" 1 "$?"
 
 printf '%s\r\n' \
   '; test catalogue' \

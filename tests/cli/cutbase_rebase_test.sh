@@ -17,11 +17,23 @@ check "the sample comes out of its REBASE files unchanged" 0 $?
 cmp -s Cutbase.INI.bak "$src/data/Cutbase.INI"
 check "the old list kept as .bak" 0 $?
 check "no offer unpriced" "0 offers without a price written to Cutbase.new." "$(sed -n 3p summary.txt)"
+check "what is left out" "Left out: 11 with two cut sites, 0 with no known cut, 14 needing modified DNA, 442 not sold by a chosen maker." \
+  "$(sed -n 4p summary.txt)"
+
+# Nothing in the shipped lists needs modified DNA or has a site of one or two letters.
+for f in Cutbase.INI Cutbase.dat; do
+  check "$f: no short site" "" "$(tr ',\t' '  ' < "$src/data/$f" | awk '$2 ~ /^[A-Z]$|^[A-Z][A-Z]$/ {print $1}' | sort -u)"
+  check "$f: none needing modified DNA" "" \
+    "$(grep -E '^(AbaSI|FspEI|LpnPI|MspJI|SgeI|DpnI|MalI|GlaI)[,\t]' "$src/data/$f" | cut -c1-20)"
+done
 
 python3 - "$reb" <<'PY'
 import sys
 reb = sys.argv[1]
 comp = str.maketrans("ACGTRYMKSWHBVDN", "TGCAYRKMSWDVBHN")
+# Enzymes that cut only methylated or glucosylated DNA: the catalogue leaves them out.
+modified = {"AbaSI", "AspBHI", "BisI", "BlsI", "DpnI", "EcoBLMcrX", "FspEI", "GlaI", "GluI", "KroI",
+            "LpnPI", "MalI", "MspJI", "MteI", "PkrI", "RlaI", "SgeI"}
 sup = {}
 for line in open(reb + "/emboss_s.000"):
     if line.startswith("#") or not line.strip(): continue
@@ -39,6 +51,7 @@ for line in open(reb + "/emboss_e.000"):
     name, site, length, ncuts, blunt, c1, c2, c3, c4 = line.split()
     c1, c2 = int(c1), int(c2)
     if ncuts != "2" or not letters.get(name): continue
+    if name in modified or len(site) < 3: continue
     after = lambda c: c + 1 if c < 0 else c
     a = after(c1) + 1
     cut = str(a) if site == site.translate(comp)[::-1] else "%d,%d" % (a, len(site) - after(c2))

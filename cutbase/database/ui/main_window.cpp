@@ -22,6 +22,7 @@
 #include "platform/file_lookup.h"
 #include "platform/install_paths.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/fit_text.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/twips.h"
 
@@ -160,6 +161,14 @@ void MainWindow::BuildControls() {
   combo2_->setFont(Font("Times New Roman", 13.5));
   PlaceTwips(combo2_, 960, 1920, 2175, 420);
   connect(combo2_, &QComboBox::activated, this, [this] { FillObjectList(); });
+  // "by recognition sequence" is wider than the designed box in today's faces: the box's
+  // text is set as much smaller as it takes to show it whole, the list keeps the size.
+  connect(combo2_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    QLineEdit* edit = combo2_->lineEdit();
+    edit->setFont(platform::FittingFont(combo2_->font(), combo2_->font().pointSizeF(), text,
+                                        platform::ComboTextWidth(combo2_)));
+    if (!edit->hasFocus()) edit->setCursorPosition(0);
+  });
 
   check1_ = new QCheckBox("equated with isoschizomers", client_);
   check1_->setObjectName("Check1");

@@ -1,5 +1,7 @@
 #include "cutbase/database/ui/selection_dialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -23,6 +25,9 @@ using platform::Twips;
 
 // The design sizes serve as the client area: the lowest controls reach almost to them. The
 // old system font was a small one; the captions fit their designed places only at that size.
+// Twips left between a check box's caption and whatever stands to its right.
+constexpr int kCaptionGap = 60;
+
 void SizeWindow(QWidget* w, int left, int top, int width, int height) {
   w->setFixedSize(Twips(width), Twips(height));
   w->move(Twips(left), Twips(top));
@@ -170,12 +175,18 @@ PropertySelectionDialog::PropertySelectionDialog(ResultGrid& grid, QWidget* pare
   // The boxes stand closer than today's check marks allow; a narrow face keeps the captions whole.
   QFont narrow("Liberation Sans Narrow");
   narrow.setPointSizeF(font().pointSizeF());
+  // Where a caption still needs more room than designed, its box widens by just that and
+  // the boxes after it move along, so no caption runs into the next check mark.
+  int nextFree = 0;  // twips
   for (const auto& e : ends) {
     auto* box = new QCheckBox(e.caption, this);
     box->setObjectName(QString("Check2_%1").arg(e.index));
     box->setChecked(true);
     box->setFont(narrow);
-    PlaceTwips(box, e.left, 720, e.width, 375);
+    const int left = std::max(e.left, nextFree);
+    const int width = std::max(e.width, platform::ToTwips(box->sizeHint().width()) + kCaptionGap);
+    PlaceTwips(box, left, 720, width, 375);
+    nextFree = left + width;
     endBoxes_[e.index] = box;
   }
 

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <climits>
 #include <QClipboard>
+#include <QStyle>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -114,7 +117,14 @@ ResultWindow::ResultWindow(QWidget* parent) : QMainWindow(parent) {
   BuildMenus();
   BuildToolbar();
 
-  resize(Twips(kDesignWidth), Twips(kDesignHeight));
+  // Seven equal columns, each as wide as the widest header needs ("Price(¥/U)" is wider than
+  // a seventh of the designed width in today's faces): the designed width, or just enough more.
+  int header = 0;
+  const int margin = 2 * grid1_->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+  for (int c = 0; c < kGridColumns; ++c)
+    header = std::max(header, QFontMetrics(gridFont).horizontalAdvance(
+                                  model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + margin);
+  resize(std::max(Twips(kDesignWidth), kGridColumns * header), Twips(kDesignHeight));
   platform::CentreOnScreen(this);
   PlaceSelection(GridSelection::At(0, 0));
 }
@@ -268,6 +278,18 @@ void ResultWindow::HideTip() {
 }
 
 bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A cell too narrow for its text (a long maker name) shows the whole text when pointed at.
+  if (event->type() == QEvent::ToolTip && grid1_ && watched == grid1_->viewport()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = grid1_->indexAt(help->pos());
+    const QString text = index.isValid() ? index.data().toString() : QString();
+    const int room = grid1_->visualRect(index).width() - 2 * (grid1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    if (!text.isEmpty() && grid1_->fontMetrics().horizontalAdvance(text) > room)
+      QToolTip::showText(help->globalPos(), text, grid1_->viewport(), grid1_->visualRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
   if (event->type() == QEvent::MouseMove || event->type() == QEvent::Leave) {
     // Over the grid, the tip boxes or the bare toolbar strip the tip goes away.
     if (watched == grid1_->viewport() || watched == picture2_ || watched == picture3_ || watched == central_)

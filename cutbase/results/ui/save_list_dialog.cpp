@@ -21,6 +21,7 @@
 #include "platform/file_lookup.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/text_codec.h"
 #include "platform/ui/twips.h"
 
 namespace cutbase {
@@ -142,7 +143,7 @@ SaveListDialog::SaveListDialog(ResultGrid& grid, QWidget* parent) : QDialog(pare
           [this](int) { SetFilter(typeList_->currentText()); });
   connect(driveList_, &QComboBox::currentIndexChanged, this, &SaveListDialog::DriveChosen);
   connect(dirList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    SetDirectory(item->data(Qt::UserRole).toString().toStdString());
+    SetDirectory(item->data(Qt::UserRole).toByteArray().toStdString());
   });
   connect(fileList_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { nameBox_->setText(item->text()); });
@@ -195,7 +196,7 @@ void SaveListDialog::FillDriveList() {
 
 void SaveListDialog::FillDirectoryList() {
   dirList_->clear();
-  dirLabel_->setText(QString::fromStdString(dirPath_));
+  dirLabel_->setText(platform::DecodeForDisplay(dirPath_));
   // The path from the root, one open level per line, then the folders inside it.
   fs::path path(dirPath_);
   std::vector<fs::path> levels;
@@ -206,10 +207,10 @@ void SaveListDialog::FillDirectoryList() {
   std::reverse(levels.begin(), levels.end());
   int depth = 0;
   for (const fs::path& p : levels) {
-    QString name = depth == 0 ? QString::fromStdString(p.string())
-                              : QString::fromStdString(p.filename().string());
+    // Folder names are bytes, shown decoded: one that is not UTF-8 must still open.
+    QString name = platform::DecodeForDisplay(depth == 0 ? p.string() : p.filename().string());
     auto* item = new QListWidgetItem(QString(depth * 2, ' ') + name, dirList_);
-    item->setData(Qt::UserRole, QString::fromStdString(p.string()));
+    item->setData(Qt::UserRole, QByteArray::fromStdString(p.string()));
     ++depth;
   }
   dirList_->setCurrentRow(dirList_->count() - 1);
@@ -223,8 +224,8 @@ void SaveListDialog::FillDirectoryList() {
   }
   std::sort(subdirs.begin(), subdirs.end(), LessIgnoringCase);
   for (const std::string& name : subdirs) {
-    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromStdString(name), dirList_);
-    item->setData(Qt::UserRole, QString::fromStdString((path / name).string()));
+    auto* item = new QListWidgetItem(QString(depth * 2, ' ') + platform::DecodeForDisplay(name), dirList_);
+    item->setData(Qt::UserRole, QByteArray::fromStdString((path / name).string()));
   }
 }
 
@@ -240,7 +241,10 @@ void SaveListDialog::FillFileList() {
     if (MatchesFilter(filter_, name)) files.push_back(name);
   }
   std::sort(files.begin(), files.end(), LessIgnoringCase);
-  for (const std::string& name : files) fileList_->addItem(QString::fromStdString(name));
+  for (const std::string& name : files) {
+    auto* item = new QListWidgetItem(platform::DecodeForDisplay(name), fileList_);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+  }
   fileList_->blockSignals(false);
 }
 
@@ -306,7 +310,10 @@ bool SaveListDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SaveListDialog::SaveResultList() {
-  const std::string name = nameBox_->text().toStdString();
+  // A name shown by the file list stands for that file's bytes.
+  std::string name = platform::EncodeFromDisplay(nameBox_->text());
+  if (const auto hits = fileList_->findItems(nameBox_->text(), Qt::MatchExactly); !hits.isEmpty())
+    name = hits.front()->data(Qt::UserRole).toByteArray().toStdString();
   if (HasWildcard(name)) {
     SetFilter(nameBox_->text());
     FocusNameBox();

@@ -1,5 +1,7 @@
 #include "helixor/analysis/ui/molecular_weight_window.h"
 
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
@@ -147,9 +149,21 @@ void MolecularWeightWindow::CalculateMolecularWeight() {
   if (!weight) return;
   label1_->setText(QString::fromStdString(FormatWeight(*weight)));
   model_->SetWeight(*weight);
+  int columnsWidth = 0;
   for (int column = 0; column < 3; ++column) {
     const int characters = column < 2 ? static_cast<int>(std::strlen(kHeaders[column])) : 6;
-    grid1_->setColumnWidth(column, platform::Twips(static_cast<int>(16 * kGridFontPoints * characters)));
+    // The % column's plain decimals ("7.6923076923077") are wider than its six designed
+    // characters: it widens to its widest text, and the grid and window with it when needed.
+    const int designed = platform::Twips(static_cast<int>(16 * kGridFontPoints * characters));
+    const int width = column == 2 ? std::max(designed, static_cast<QAbstractItemView*>(grid1_)->sizeHintForColumn(column)) : designed;
+    grid1_->setColumnWidth(column, width);
+    columnsWidth += width;
+  }
+  const int spare = grid1_->width() - 2 * grid1_->frameWidth() - columnsWidth;
+  if (spare < 0) {
+    grid1_->resize(grid1_->width() - spare, grid1_->height());
+    centralWidget()->setMinimumWidth(centralWidget()->minimumWidth() - spare);
+    resize(width() - spare, height());
   }
   if (isMinimized()) showNormal();
   show();

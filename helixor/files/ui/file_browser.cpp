@@ -8,6 +8,11 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <algorithm>
+#include <climits>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "helixor/files/file_dialog_rules.h"
 #include "platform/ui/text_codec.h"
@@ -18,20 +23,57 @@ namespace {
 QString FromBytes(const std::string& s) { return QString::fromStdString(s); }
 std::string ToBytes(const QString& s) { return s.toStdString(); }
 
-bool IsReadableFolder(const QString& dir) {
-  QFileInfo fi(dir);
-  return fi.isDir() && fi.isReadable() && QDir(dir).isReadable();
+// Folder names are bytes: a name that is not UTF-8 must still open.
+bool IsReadableFolder(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::access(dir.c_str(), R_OK | X_OK) != 0) return false;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  ::closedir(d);
+  return true;
 }
 
-QString NameOf(const QString& folder) {
-  if (folder == QLatin1String("/")) return folder;
-  return QFileInfo(folder).fileName();
+std::string LastComponent(const std::string& folder) {
+  if (folder == "/") return folder;
+  const size_t slash = folder.rfind('/');
+  return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+// `dir` made absolute against the working folder, with ".", ".." and doubled separators
+// taken out, as QDir::cleanPath does for text.
+std::string CleanAbsolute(const std::string& dir) {
+  std::string full = dir;
+  if (full.empty() || full[0] != '/') {
+    full = WorkingFolder() + "/" + full;
+  }
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= full.size()) {
+    size_t next = full.find('/', at);
+    if (next == std::string::npos) next = full.size();
+    const std::string part = full.substr(at, next - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = next + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
 }
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kNameBytesRole = Qt::UserRole + 1;  // a file's name as the folder holds it
 
 }  // namespace
+
+std::string WorkingFolder() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
 
 std::vector<Volume> MountedVolumes() {
   std::vector<Volume> vols;
@@ -105,39 +147,42 @@ DirList::DirList(QWidget* parent) : QTreeWidget(parent) {
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) { openItem(item); });
 }
 
-bool DirList::setPath(const QString& dirIn) {
-  QString dir = QDir::cleanPath(QDir(dirIn).absolutePath());
+QString DirList::path() const { return FromBytes(path_); }
+
+bool DirList::setPath(const QString& dir) { return setPathBytes(ToBytes(dir)); }
+
+bool DirList::setPathBytes(const std::string& dirIn) {
+  const std::string dir = CleanAbsolute(dirIn);
   if (!IsReadableFolder(dir)) return false;
   clear();
   QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
   QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
   QTreeWidgetItem* parentItem = nullptr;
-  for (const std::string& folder : FolderChain(ToBytes(dir))) {
-    QString f = FromBytes(folder);
+  for (const std::string& folder : FolderChain(dir)) {
     auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-    item->setText(0, NameOf(f));
+    item->setText(0, platform::DecodeForDisplay(LastComponent(folder)));
     item->setIcon(0, open);
-    item->setData(0, kPathRole, f);
+    item->setData(0, kPathRole, QByteArray::fromStdString(folder));
     parentItem = item;
   }
-  for (const std::string& sub : ListSubfolders(ToBytes(dir))) {
+  for (const std::string& sub : ListSubfolders(dir)) {
     auto* item = new QTreeWidgetItem(parentItem);
-    item->setText(0, FromBytes(sub));
+    item->setText(0, platform::DecodeForDisplay(sub));
     item->setIcon(0, closed);
-    item->setData(0, kPathRole, FromBytes(JoinDirAndName(ToBytes(dir), sub)));
+    item->setData(0, kPathRole, QByteArray::fromStdString(JoinDirAndName(dir, sub)));
   }
   expandAll();
   setCurrentItem(parentItem);
   scrollToItem(parentItem);
   path_ = dir;
-  emit pathChanged(path_);
+  emit pathChanged(path());
   return true;
 }
 
 void DirList::openItem(QTreeWidgetItem* item) {
   if (!item) return;
-  QString target = item->data(0, kPathRole).toString();
-  if (target != path_) setPath(target);
+  const std::string target = item->data(0, kPathRole).toByteArray().toStdString();
+  if (target != path_) setPathBytes(target);
 }
 
 void DirList::keyPressEvent(QKeyEvent* e) {
@@ -168,7 +213,11 @@ void FileList::setFilter(const QString& filter) {
   refresh();
 }
 
-void FileList::setPath(const QString& dir) {
+QString FileList::path() const { return FromBytes(path_); }
+
+void FileList::setPath(const QString& dir) { setPathBytes(ToBytes(dir)); }
+
+void FileList::setPathBytes(const std::string& dir) {
   path_ = dir;
   refresh();
 }
@@ -176,8 +225,8 @@ void FileList::setPath(const QString& dir) {
 void FileList::refresh() {
   QSignalBlocker block(this);
   clear();
-  if (path_.isEmpty()) return;
-  for (const std::string& name : ListMatchingFiles(ToBytes(path_), ToBytes(filter_))) {
+  if (path_.empty()) return;
+  for (const std::string& name : ListMatchingFiles(path_, ToBytes(filter_))) {
     auto* item = new QListWidgetItem(platform::DecodeForDisplay(name), this);
     item->setData(kNameBytesRole, QByteArray::fromStdString(name));
   }
@@ -193,12 +242,27 @@ QString FileList::selectedName() const {
   return items.isEmpty() ? QString() : items.front()->text();
 }
 
+std::string FileList::nameBytesOf(const QString& name) const {
+  auto hits = findItems(name, Qt::MatchExactly);
+  return hits.isEmpty() ? std::string() : hits.front()->data(kNameBytesRole).toByteArray().toStdString();
+}
+
 bool FileList::selectName(const QString& name) {
   auto hits = findItems(name, Qt::MatchExactly);
   if (hits.isEmpty()) return false;
   setCurrentItem(hits.front());
   hits.front()->setSelected(true);
   return true;
+}
+
+void FileList::focusInEvent(QFocusEvent* e) {
+  // The view would mark its first file as current on taking the focus; with no file chosen
+  // that looks like a choice the name box does not show, so nothing is marked. The first
+  // arrow key still chooses the first file.
+  const bool hadCurrent = currentIndex().isValid();
+  QListWidget::focusInEvent(e);
+  if (!hadCurrent && selectedItems().isEmpty())
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void FileList::keyPressEvent(QKeyEvent* e) {

@@ -17,6 +17,9 @@ struct Volume {
   QString label;  // shown after the root when it says more than the root does
 };
 
+// The working folder as bytes ("/" when it is gone).
+std::string WorkingFolder();
+
 // The mounted volumes as the platform reports them, "/" first.
 std::vector<Volume> MountedVolumes();
 
@@ -48,10 +51,13 @@ class DirList : public QTreeWidget {
  public:
   explicit DirList(QWidget* parent = nullptr);
 
-  QString path() const { return path_; }
+  QString path() const;
+  // The open folder as the file system names it: bytes, which need not be UTF-8.
+  const std::string& pathBytes() const { return path_; }
   // Opens `dir`: its ancestors above it, its sub-folders below. False, and nothing changes,
   // when it is not a folder that can be read.
   bool setPath(const QString& dir);
+  bool setPathBytes(const std::string& dir);
 
  signals:
   void pathChanged(const QString& dir);
@@ -61,7 +67,7 @@ class DirList : public QTreeWidget {
 
  private:
   void openItem(QTreeWidgetItem* item);
-  QString path_;
+  std::string path_;
 };
 
 class FileList : public QListWidget {
@@ -70,15 +76,19 @@ class FileList : public QListWidget {
   explicit FileList(QWidget* parent = nullptr);
 
   QString filter() const { return filter_; }
-  QString path() const { return path_; }
+  QString path() const;
+  const std::string& pathBytes() const { return path_; }
   void setFilter(const QString& filter);
   void setPath(const QString& dir);
+  void setPathBytes(const std::string& dir);
   void refresh();
 
   QString selectedName() const;  // "" when no file is selected
   // The selected file's name as the folder holds it: bytes, which need not be UTF-8.
   std::string selectedNameBytes() const;
   bool selectName(const QString& name);
+  // The bytes of the listed file shown as `name`; empty when none is.
+  std::string nameBytesOf(const QString& name) const;
   // With false, Enter is left to the dialog (its default button) instead of choosing.
   void setEnterChooses(bool on) { enterChooses_ = on; }
 
@@ -88,10 +98,11 @@ class FileList : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   QString filter_ = QStringLiteral("*.*");
-  QString path_;
+  std::string path_;
   bool enterChooses_ = true;
 };
 

@@ -1,5 +1,7 @@
 #include "helixor/files/ui/load_dialog.h"
 
+#include <filesystem>
+
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -18,6 +20,8 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/twips.h"
+
+#include <sys/stat.h>
 
 namespace helixor {
 
@@ -96,7 +100,7 @@ LoadDialog::LoadDialog(Document& document, QWidget* parent) : QDialog(parent), d
 
   connect(file1_, &FileList::fileClicked, text1_, &QLineEdit::setText);
   connect(file1_, &FileList::fileChosen, this, [this](const QString&) { ok(); });
-  connect(dir1_, &DirList::pathChanged, file1_, &FileList::setPath);
+  connect(dir1_, &DirList::pathChanged, file1_, [this] { file1_->setPathBytes(dir1_->pathBytes()); });
   connect(drive1_, &DriveList::driveChosen, this, &LoadDialog::chooseDrive);
   connect(combo1_, &QComboBox::currentTextChanged, file1_, &FileList::setFilter);
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -107,7 +111,7 @@ LoadDialog::LoadDialog(Document& document, QWidget* parent) : QDialog(parent), d
   connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
 
   // Until a file is current, the dialog starts in the working folder.
-  if (dir1_->setPath(QDir::currentPath())) drive1_->showDriveOf(dir1_->path());
+  if (dir1_->setPathBytes(WorkingFolder())) drive1_->showDriveOf(dir1_->path());
   combo1_->addItems({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*"});
   combo1_->addItem(kFastaFilter);
   combo1_->setCurrentIndex(0);
@@ -128,17 +132,19 @@ void LoadDialog::showEvent(QShowEvent* e) {
     shown_ = true;
     showStartPlace();
   } else {
-    // Files may have come or gone since the last opening.
-    dir1_->setPath(dir1_->path());
+    // Files may have come or gone since the last opening; the name box and the highlighted
+    // file show the same file again.
+    dir1_->setPathBytes(dir1_->pathBytes());
     file1_->refresh();
+    if (!file1_->selectName(text1_->text())) file1_->setCurrentRow(-1);
   }
 }
 
 void LoadDialog::showStartPlace() {
   if (!document_.currentPath.empty()) {
-    QString dir = QString::fromStdString(document_.fileDir);
-    if (dir.isEmpty()) dir = QDir::currentPath();  // a bare name lives in the working folder
-    if (dir1_->setPath(dir)) drive1_->showDriveOf(dir1_->path());
+    std::string dir = document_.fileDir;
+    if (dir.empty()) dir = WorkingFolder();  // a bare name lives in the working folder
+    if (dir1_->setPathBytes(dir)) drive1_->showDriveOf(dir1_->path());
     QString name = platform::DecodeForDisplay(document_.shortName);
     text1_->setText(name);
     file1_->selectName(name);
@@ -166,9 +172,34 @@ void LoadDialog::applyFontSize() {
   }
 }
 
+// The file OK opens: the name box names it (a click in the list puts the name there). A name
+// shown by the list stands for the listed file's bytes; a typed one is taken as typed, from
+// the open folder unless it holds a path of its own.
+bool LoadDialog::chosenFile(std::string& dir, std::string& name) const {
+  const QString typed = text1_->text();
+  if (typed.isEmpty() || typed.contains('*') || HasWildcard(typed.toStdString())) return false;
+  dir = WithTrailingSeparator(dir1_->pathBytes());
+  name = typed == file1_->selectedName() ? file1_->selectedNameBytes() : file1_->nameBytesOf(typed);
+  if (name.empty() && typed == platform::DecodeForDisplay(document_.shortName)) name = document_.shortName;
+  if (name.empty()) name = platform::EncodeFromDisplay(typed);
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
+    dir = name[0] == '/' ? name.substr(0, slash + 1) : dir + name.substr(0, slash + 1);
+    name = name.substr(slash + 1);
+  }
+  return !name.empty();
+}
+
 void LoadDialog::ok() {
-  QString name = file1_->selectedName();
-  if (name.isEmpty() || text1_->text().contains('*')) return;
+  std::string dir, name;
+  if (!chosenFile(dir, name)) return;
+  // A typed folder is opened in the folder list, as a double-click would.
+  if (struct stat st {}; ::stat(JoinDirAndName(dir, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (dir1_->setPathBytes(JoinDirAndName(dir, name))) {
+      drive1_->showDriveOf(dir1_->path());
+      text1_->setText(combo1_->currentText());
+    }
+    return;
+  }
 
   FileResult result;
   {
@@ -176,8 +207,8 @@ void LoadDialog::ok() {
     // Read into a copy so that a failed read leaves the current sequence as it was.
     Document next = document_;
     next.fileDrive.clear();  // no drive letters here: the volume is part of the path
-    next.fileDir = WithTrailingSeparator(dir1_->path().toStdString());
-    next.shortName = file1_->selectedNameBytes();
+    next.fileDir = dir;
+    next.shortName = name;
     next.currentPath = JoinDirAndName(next.fileDir, next.shortName);
     std::string letters;
     ReadReport report;
@@ -200,10 +231,10 @@ void LoadDialog::ok() {
     return;
   }
   QString why = QString::fromStdString(result.message);
-  if (why.isEmpty()) why = QString("Cannot read \"%1\".").arg(QString::fromStdString(JoinDirAndName(
-                                 WithTrailingSeparator(dir1_->path().toStdString()), file1_->selectedNameBytes())));
+  if (why.isEmpty()) why = QString("Cannot read \"%1\".").arg(platform::DecodeForDisplay(JoinDirAndName(dir, name)));
   QMessageBox::warning(this, windowTitle(), why);
   file1_->refresh();  // the file may have gone
+  file1_->selectName(text1_->text());
 }
 
 }  // namespace helixor

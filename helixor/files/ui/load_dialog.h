@@ -20,7 +20,8 @@ class LoadDialog : public QDialog {
  public:
   explicit LoadDialog(Document& document, QWidget* parent = nullptr);
 
-  // OK: reads the selected file into the document. On a failed read the document stays as
+  // OK: reads the file the name box names (the selected one, or a typed name or path) into
+  // the document; a typed folder is opened instead. On a failed read the document stays as
   // it was, a message names the file and the reason, and the dialog stays open.
   void ok();
   // The letters of the file read by the last OK (moved out, so taken once).
@@ -36,6 +37,7 @@ class LoadDialog : public QDialog {
   void showStartPlace();
   void chooseDrive(const QString& root);
   void applyFontSize();
+  bool chosenFile(std::string& dir, std::string& name) const;
 
   Document& document_;
   std::string sequence_;

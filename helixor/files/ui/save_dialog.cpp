@@ -136,14 +136,14 @@ SaveDialog::SaveDialog(Document& document, SaveDialogHooks hooks, QWidget* paren
     txtFileName_->setText(name);
     ok();
   });
-  connect(dirF_, &DirList::pathChanged, filF_, &FileList::setPath);
+  connect(dirF_, &DirList::pathChanged, filF_, [this] { filF_->setPathBytes(dirF_->pathBytes()); });
   connect(drvF_, &DriveList::driveChosen, this, &SaveDialog::chooseDrive);
   connect(cboFileType_, &QComboBox::currentTextChanged, filF_, &FileList::setFilter);
   connect(combo1_, &QComboBox::activated, this, [this](int) { formatRefused_ = false; });
   connect(cmdOK_, &QPushButton::clicked, this, &SaveDialog::ok);
   connect(cmdCancel_, &QPushButton::clicked, this, &SaveDialog::reject);
 
-  if (dirF_->setPath(QDir::currentPath())) drvF_->showDriveOf(dirF_->path());
+  if (dirF_->setPathBytes(WorkingFolder())) drvF_->showDriveOf(dirF_->path());
   cboFileType_->addItems({"*.NUC; *.PTN; *.SEQ", "*.*"});
   combo1_->addItems({"Staden", "GenBank", "EMBL", "old EMBL"});
   // New choices go after the old ones, so every position keeps its meaning.
@@ -181,16 +181,16 @@ void SaveDialog::showEvent(QShowEvent* e) {
     showStartPlace();
   } else {
     // Files may have come or gone since the last opening.
-    dirF_->setPath(dirF_->path());
+    dirF_->setPathBytes(dirF_->pathBytes());
     filF_->refresh();
   }
 }
 
 void SaveDialog::showStartPlace() {
   if (document_.currentPath.empty()) return;
-  QString dir = QString::fromStdString(document_.fileDir);
-  if (dir.isEmpty()) dir = QDir::currentPath();
-  if (dirF_->setPath(dir)) drvF_->showDriveOf(dirF_->path());
+  std::string dir = document_.fileDir;
+  if (dir.empty()) dir = WorkingFolder();
+  if (dirF_->setPathBytes(dir)) drvF_->showDriveOf(dirF_->path());
   if (hooks_.nameBoxText) txtFileName_->setText(hooks_.nameBoxText());
 }
 
@@ -282,7 +282,7 @@ void SaveDialog::ok() {
 
   const Document before = document_;
   document_.fileDrive.clear();  // no drive letters here: the volume is part of the path
-  document_.fileDir = WithTrailingSeparator(dirF_->path().toStdString());
+  document_.fileDir = WithTrailingSeparator(dirF_->pathBytes());
   std::string name = ApplyNucRule(nameBytes(text), cboFileType_->currentText().toStdString());
   txtFileName_->setText(platform::DecodeForDisplay(name));
   document_.shortName = name;

@@ -23,6 +23,7 @@
 #include "helixor/workbench/ui/sequence_view.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/fit_text.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/twips.h"
 
@@ -444,6 +445,28 @@ void EditorArea::setFileName(const QString& name) {
     nameBoxChanged(false);
   else
     text3_->setText(name);  // textChanged runs the change behaviour
+  fitNameBox();
+}
+
+void EditorArea::fitNameBox() {
+  // The name box keeps its designed height: it follows the size as far as its text fits.
+  QFont nameFont = text3_->font();
+  int points = std::max(fontSize_, 1);
+  for (; points >= 1; --points) {
+    nameFont.setPointSize(points);
+    text3_->setFont(nameFont);
+    if (points == 1 || text3_->sizeHint().height() <= text3_->height()) break;
+  }
+  // And its width: a long name is set smaller, down to a size still read easily, and shown
+  // from its start, rather than leaving only its end in view. Not while it is typed: then
+  // when the box is left.
+  const QFont fitted = platform::FittingFont(nameFont, points, text3_->text(), platform::LineEditTextWidth(text3_),
+                                             std::min(7.0, double(points)));
+  text3_->setFont(fitted);
+  text3_->setCursorPosition(0);
+  // Longer still: the whole name when pointed at.
+  const bool whole = QFontMetrics(fitted).horizontalAdvance(text3_->text()) <= platform::LineEditTextWidth(text3_);
+  text3_->setToolTip(whole ? QString() : text3_->text());
 }
 
 void EditorArea::fontBoxEnter() {
@@ -456,13 +479,7 @@ void EditorArea::setFontSize(int points) {
   fontSize_ = points;
   text1_->setFont(EditorFont(points));
   description_->setFont(EditorFont(points));
-  // The name box keeps its designed height: it follows the size as far as its text fits.
-  QFont nameFont = text3_->font();
-  for (int p = points; p >= 1; --p) {
-    nameFont.setPointSize(p);
-    text3_->setFont(nameFont);
-    if (p == 1 || text3_->sizeHint().height() <= text3_->height()) break;
-  }
+  fitNameBox();
   label1_->setFont(EditorFont(points));
   text4_->setText(QString::number(points));
   if (haveSize_) layoutEditor(lastWidth_, lastHeight_, false);
@@ -510,6 +527,7 @@ bool EditorArea::eventFilter(QObject* watched, QEvent* event) {
     // window (a dialog that may itself change the current file) must not undo that.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) nameBoxChanged(true);
+    QTimer::singleShot(0, this, [this] { fitNameBox(); });  // once the focus has gone
   } else if (watched == label2_) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -123,6 +123,7 @@ class EditorArea : public QObject {
   void updateSizeLabel();
   void setHighlighted(QLabel* label, bool on, const char* colour);
   void nameBoxChanged(bool fromFocusLoss);
+  void fitNameBox();
   void positionBoxEnter();
   void fontBoxEnter();
   ClipboardAccess clipboard() const;

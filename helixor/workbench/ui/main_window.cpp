@@ -10,8 +10,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
 #include "helixor/analysis/sequence_commands.h"
+#include "helixor/workbench/detached_start.h"
 #include "helixor/workbench/editor_rules.h"
 #include "helixor/workbench/program_lookup.h"
 #include "helixor/workbench/startup.h"
@@ -45,8 +44,6 @@ namespace helixor {
 namespace {
 
 constexpr int kTipFontSize = 9;
-
-QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 std::string PathVariable() {
   const char* p = std::getenv("PATH");
@@ -459,15 +456,8 @@ void MainWindow::StartEditorCommand() {
 }
 
 bool MainWindow::StartDetached(const ProgramStart& start) {
-  QProcess p;
-  p.setProgram(PathToQt(start.program));
-  QStringList args;
-  for (const std::string& a : start.arguments) args << PathToQt(a);
-  p.setArguments(args);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const auto& [key, value] : start.environment) env.insert(QString::fromStdString(key), QString::fromStdString(value));
-  p.setProcessEnvironment(env);
-  return p.startDetached();
+  // Bytes, not text: a name that is not UTF-8 does not come back from a QString whole.
+  return StartDetachedProcess(start.program, start.arguments, start.environment);
 }
 
 void MainWindow::LayoutEditor() {

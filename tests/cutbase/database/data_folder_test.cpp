@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/plain_files.h"
@@ -54,4 +55,13 @@ TEST(DataFolder, HomeWithoutAListGetsTheInstalledFilesOnce) {
 TEST(DataFolder, NothingInstalledMeansNoChange) {
   Dirs d;
   EXPECT_EQ(cutbase::ChooseDataFolder(d.work.string(), d.program.string(), d.user.string()), "");
+}
+
+TEST(DataFolder, NothingInstalledButTheUsersOwnListIsUsed) {
+  Dirs d;
+  fs::create_directories(d.user);
+  std::ofstream(d.user / "CUTBASE.INI") << "imported";
+  EXPECT_EQ(cutbase::ChooseDataFolder(d.work.string(), d.program.string(), d.user.string()), d.user.string());
+  EXPECT_EQ(SlurpFile(d.user / "CUTBASE.INI"), "imported");
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.user), fs::directory_iterator()), 1);  // nothing added
 }

@@ -21,7 +21,7 @@ const std::string kSites =
     "AarI\tCACCTGC\t7\t2\t0\t11\t15\t0\t0\n"
     "BaeI\tACNNNNGTAYC\t11\t4\t0\t-11\t-16\t23\t18\n"
     "EcoRI\tGAATTC\t6\t2\t0\t1\t5\t0\t0\n"
-    "DpnI\tGATC\t4\t2\t1\t2\t2\t0\t0\n"
+    "BluntX\tGATC\t4\t2\t1\t2\t2\t0\t0\n"
     "NoCut\tGGNCC\t5\t0\t0\t0\t0\t0\t0\n"
     "ModX\tGATC(6mA)\t4\t2\t0\t2\t2\t0\t0\n"
     "UpX\tACGGA\t5\t2\t0\t-2\t-6\t0\t0\n"
@@ -33,7 +33,7 @@ std::string Details(const std::string& name, const std::string& suppliers) {
 
 const std::string kDetails = "#\n# REBASE version 999 emboss_r.999\n#\n" + Details("AatII", "BKN") +
                              Details("AarI", "B") + Details("BaeI", "N") + Details("EcoRI", "BJKN") +
-                             Details("DpnI", "N") + Details("NoCut", "N") + Details("ModX", "N") +
+                             Details("BluntX", "N") + Details("NoCut", "N") + Details("ModX", "N") +
                              Details("UpX", "K") + Details("Unsold", "");
 
 const std::string kSuppliers =
@@ -66,7 +66,7 @@ TEST(RebaseImport, FirstImportSetsEveryOfferApartAndCountsTheLeftOut) {
   EXPECT_EQ(s.notCommercial, 1);
   // Cuts by the list's convention; the maker's comma is gone, as helixor needs.
   for (const char* line : {"AatII,GACGTC,6,1,0,0\r\n", "AarI,CACCTGC,\"12,-8\",1,0,0\r\n",
-                           "EcoRI,GAATTC,2,2,0,0\r\n", "DpnI,GATC,3,4,0,0\r\n", "UpX,ACGGA,\"0,10\",3,0,0\r\n"})
+                           "EcoRI,GAATTC,2,2,0,0\r\n", "BluntX,GATC,3,4,0,0\r\n", "UpX,ACGGA,\"0,10\",3,0,0\r\n"})
     EXPECT_NE(r->unpriced.find(line), std::string::npos) << line;
   EXPECT_NE(r->enzymeList.find("\"Nippon Gene Co. Ltd.\",1.00\r\n"), std::string::npos);
   EXPECT_EQ(ReadStartupSettingsFromText(r->enzymeList).makers.Entry(4).makerName, "New England Biolabs");
@@ -159,6 +159,45 @@ TEST(RebaseImport, MoreThanSixteenSuppliers) {
   EXPECT_FALSE(BuildRebaseImport(sites, details, suppliers, "", named));
 }
 
+// Enzymes that cut only modified DNA and sites of one or two letters stay out of the list,
+// each counted once under its reason, whatever the site looks like.
+TEST(RebaseImport, ModifiedDnaAndShortSitesAreLeftOutAndCounted) {
+  struct Case {
+    const char* name;
+    const char* site;
+    bool kept;
+    int modified, shortSite;
+  };
+  const Case cases[] = {
+      {"AbaSI", "C", false, 1, 0},      // needs glucosylated 5hmC, and one letter
+      {"FspEI", "CC", false, 1, 0},
+      {"MspJI", "CNNR", false, 1, 0},
+      {"LpnPI", "CCDG", false, 1, 0},
+      {"SgeI", "CNNG", false, 1, 0},
+      {"DpnI", "GATC", false, 1, 0},    // needs Dam-methylated GATC
+      {"GlaI", "GCGC", false, 1, 0},
+      {"OneX", "A", false, 0, 1},
+      {"TwoX", "GC", false, 0, 1},
+      {"ThreeX", "GCN", true, 0, 0},
+      {"Sau3AI", "GATC", true, 0, 0},   // the same site, unmodified DNA
+      {"dpni", "GATC", true, 0, 0},     // names are matched exactly
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string sites = std::string(c.name) + "\t" + c.site + "\t" + std::to_string(std::string(c.site).size()) +
+                              "\t2\t0\t1\t1\t0\t0\n";
+    auto r = BuildRebaseImport(sites, Details(c.name, "N"), kSuppliers, "", {});
+    ASSERT_TRUE(r) << r.message();
+    EXPECT_EQ(r->summary.enzymes, c.kept ? 1 : 0);
+    EXPECT_EQ(r->summary.modifiedDna, c.modified);
+    EXPECT_EQ(r->summary.shortSite, c.shortSite);
+    EXPECT_EQ(r->unpriced.find(std::string("\n") + c.name + ",") != std::string::npos, c.kept);
+    const std::string said = DescribeImport(r->summary, "Cutbase.INI");
+    EXPECT_EQ(said.find("1 with a site of one or two letters") != std::string::npos, c.shortSite == 1) << said;
+    EXPECT_NE(said.find(std::to_string(c.modified) + " needing modified DNA"), std::string::npos) << said;
+  }
+}
+
 TEST(RebaseImport, WritesTheListItsBackupAndTheUnpricedOffers) {
   hxtest::TempFolder folder("cb_rebase_");
   const std::string e = folder.Path("emboss_e.999"), rr = folder.Path("emboss_r.999"),
@@ -171,7 +210,7 @@ TEST(RebaseImport, WritesTheListItsBackupAndTheUnpricedOffers) {
   ASSERT_TRUE(r) << r.message();
   EXPECT_EQ(hxtest::SlurpFile(list + ".bak"), kPricedOld);
   EXPECT_EQ(hxtest::SlurpFile(list), BuildRebaseImport(kSites, kDetails, kSuppliers, kPricedOld, {})->enzymeList);
-  EXPECT_NE(hxtest::SlurpFile(folder.Path("Cutbase.new")).find("DpnI,GATC,3,4,0,0\r\n"), std::string::npos);
+  EXPECT_NE(hxtest::SlurpFile(folder.Path("Cutbase.new")).find("BluntX,GATC,3,4,0,0\r\n"), std::string::npos);
   EXPECT_NE(DescribeImport(r.value(), list).find("6 offers without a price"), std::string::npos);
 
   // A sites file out of layout: nothing is written, the list stays as it was.

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 #include "cutbase/results/ui/save_list_dialog.h"
 #include "platform/atomic_file.h"
+#include "tests/support/plain_files.h"
 #include "tests/support/qt_files.h"
 
 using namespace cutbase;
@@ -267,6 +270,46 @@ class SaveListDialogTest : public QObject {
     Type(d, "EMPTY");
     Press(d, "cmdOK");
     QCOMPARE(hxtest::Slurp("EMPTY.CBL"), QByteArray("$$1\r\n//\r\n"));
+  }
+
+  // A folder and a file whose names are not UTF-8: the list saved inside the folder, and a
+  // listed file chosen is the one replaced, not a file of another name.
+  void namesThatAreNotUtf8AreKeptAsBytes() {
+    const std::string base = QDir(dir_.path()).canonicalPath().toStdString();
+    const std::string odd = base + "/\xff\xfe" "D";
+    QVERIFY(std::filesystem::create_directory(odd));
+    ResultGrid grid = BuiltList();
+    SaveListDialog d(grid);
+    d.show();
+    auto* dirs = Child<QListWidget>(&d, "dirF");
+    QListWidgetItem* folder = nullptr;
+    for (int i = 0; i < dirs->count(); ++i)
+      if (dirs->item(i)->data(Qt::UserRole).toByteArray().toStdString() == odd) folder = dirs->item(i);
+    QVERIFY(folder);
+    emit dirs->itemActivated(folder);
+    QCOMPARE(d.DirectoryPath(), odd);
+    Type(d, "first.CBL");
+    Press(d, "cmdOK");
+    QVERIFY(std::filesystem::exists(odd + "/first.CBL"));
+
+    const std::string oddFile = odd + "/\x83\x65.CBL";  // Shift_JIS bytes
+    QVERIFY(platform::WriteFileAtomically(oddFile, "old\r\n"));
+    d.show();
+    auto* files = Child<QListWidget>(&d, "filF");
+    QListWidgetItem* listed = nullptr;
+    for (int i = 0; i < files->count(); ++i)
+      if (files->item(i)->data(Qt::UserRole).toByteArray().toStdString() == "\x83\x65.CBL") listed = files->item(i);
+    QVERIFY(listed);
+    emit files->itemClicked(listed);
+    MessageCatcher catcher;
+    catcher.Arm(QMessageBox::Ok);
+    Press(d, "cmdOK");
+    QCOMPARE(catcher.shown, 1);  // asked before replacing that very file
+    QVERIFY(hxtest::SlurpFile(oddFile) != "old\r\n");
+    QVERIFY(hxtest::SlurpFile(oddFile).find("EcoRI") != std::string::npos);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(odd)) entries += e.exists();
+    QCOMPARE(entries, 2);
   }
 
   void directoryAndDriveChanges() {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -97,6 +99,26 @@ class MolecularWeightWindowTest : public QObject {
     QCOMPARE(grid->columnWidth(0), platform::Twips(1092));
     QCOMPARE(grid->columnWidth(1), platform::Twips(936));
     QCOMPARE(grid->columnWidth(2), platform::Twips(936));
+  }
+
+  void percentColumnShowsItsWholeValues() {
+    // Thirteen residues: every share is 100/13 with all its decimals.
+    Use("ACDEFGHIKLMNP");
+    window_->CalculateMolecularWeight();
+    auto* grid = Control<QTableView>("Grid1");
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(Cell(0, 2).size() > 6);
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < 20; ++row) {
+      const QString text = Cell(row, 2);
+      QCOMPARE(metrics.elidedText(text, Qt::ElideRight, grid->columnWidth(2) - margin), text);
+    }
+    QCOMPARE(grid->columnWidth(0), platform::Twips(1092));
+    QCOMPARE(grid->columnWidth(1), platform::Twips(936));
+    // The grid grew with its column: no part of a row is behind the edge.
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(grid->geometry().right() < window_->centralWidget()->width());
   }
 
   void selectionAndMoleculeKinds() {

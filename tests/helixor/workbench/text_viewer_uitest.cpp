@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include "helixor/files/settings.h"
 #include "helixor/workbench/text_viewer.h"
 #include "helixor/workbench/ui/main_window.h"
@@ -86,6 +89,23 @@ class TextViewerTest : public QObject {
     QVERIFY(QFile::exists(res));
     QTRY_COMPARE(Slurp(Here("desk/viewer.args")), res.toUtf8() + "\n");
     QVERIFY(!QFile::exists(Here("HIT")));
+    QVERIFY(messages_.isEmpty());
+  }
+
+  void aNameThatIsNotUtf8ReachesTheHandlerAsItsBytes() {
+    const std::string dir = dir_->path().toStdString() + "/";
+    const std::string seq = dir + "\xff\xfeX.gb";
+    std::ofstream(seq, std::ios::binary) << "ATGGCCTAAGGC\r\n";
+    auto w = std::make_unique<MainWindow>();
+    w->SetMessageHandler([this](const QString& m) { messages_ << m; });
+    w->SetProgramStarter(&MainWindow::StartDetached);
+    w->Startup(seq);
+    w->settings().resenzFile = Here("list.dat").toStdString();
+    w->settings().resenzMode = 0;
+    w->settings().openEditor = 1;
+    w->MenuAction("searchres")->trigger();
+    QVERIFY(std::filesystem::exists(dir + "\xff\xfeX.res"));
+    QTRY_COMPARE(Slurp(Here("desk/viewer.args")), QByteArray::fromStdString(dir + "\xff\xfeX.res\n"));
     QVERIFY(messages_.isEmpty());
   }
 
