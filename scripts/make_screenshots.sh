@@ -66,7 +66,10 @@ PREP='{ printf ">ECOLAC E.coli lactose operon\r\n"; "$bin/helixor-cli" read ECOL
 shot helixor-records   "$H" ECOLAC.gb -- ctrl+l Home Return Down
 PREP=""
 # The circular plasmid: enzymes cutting once, cheapest first, two of the cheapest ticked.
-shot helixor-digest    "$H" AB031077.embl -- alt+f Up Return Down Down alt+h Tab space Down space Down Down space
+shot helixor-digest    "$H" AB031077.embl -- alt+f Up Up Return Down Down alt+h Tab space Down space Down Down space
+# Maps: the plasmid as a circle, ECOLAC straight with its lac genes.
+shot helixor-map-circular "$H" AB031077.embl -- alt+f Up Return sleep:1
+shot helixor-map-linear   "$H" ECOLAC.gb -- alt+f Up Return sleep:1
 
 SETTINGS=""
 shot cutbase-main           "$C"
@@ -75,3 +78,12 @@ shot cutbase-sizes          "$C" -- alt+f p ctrl+l
 shot cutbase-prices         "$C" -- alt+f p ctrl+p
 shot cutbase-cutting-sites  "$C" -- alt+f p ctrl+b
 shot cutbase-save           "$C" -- alt+f p ctrl+f
+
+# The first page of ECOLAC's presentation as printed to PDF.
+if [ -z "${ONLY:-}" ] || [ "$ONLY" = helixor-presentation-page ]; then
+  rm -rf "$work/run"; mkdir -p "$work/run"; cp "$src"/data/* "$work/run/"
+  (cd "$work/run" && "$bin/helixor-cli" sites ECOLAC.gb >/dev/null &&
+   "$bin/helixor-cli" present ECOLAC.gb --pdf ECOLAC.pdf >/dev/null &&
+   pdftoppm -f 1 -l 1 -png -r 90 -singlefile ECOLAC.pdf "$out/helixor-presentation-page")
+  echo "saved docs/images/helixor-presentation-page.png"
+fi
