@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "helixor/analysis/origin_sites.h"
 #include "helixor/analysis/restriction_sites_scan.h"
@@ -296,57 +297,95 @@ void FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid,
 namespace {
 
 // Result lines of genome scans hold millions of positions: they are formatted into a
-// stack buffer and appended a few kilobytes at a time.
+// buffer and handed over a piece at a time. Pieces larger than the result file's own
+// buffer are written without being copied through it.
 class LineWriter {
  public:
   using Sink = std::function<bool(std::string_view)>;
-  explicit LineWriter(const Sink& sink) : sink_(sink) {}
-  // Hands over what is left; false when the sink refused any part.
+  static constexpr size_t kLarge = (size_t{1} << 20) + 4096;
+  explicit LineWriter(const Sink& sink, size_t capacity = 8192)
+      : sink_(sink), buf_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {
+    std::fill(digits_, digits_ + sizeof digits_, '0');
+  }
+  // Hands over what is left; false when the sink refused any part since the last call.
   bool Finish() {
     Drain();
-    return ok_;
+    const bool ok = ok_;
+    ok_ = true;
+    return ok;
   }
   void Text(std::string_view s) {
-    if (s.size() > sizeof buf_ - used_) {
+    if (s.size() > capacity_ - used_) {
       Drain();
-      if (s.size() > sizeof buf_) {
+      if (s.size() > capacity_) {
         ok_ = ok_ && sink_(s);
         return;
       }
     }
-    std::memcpy(buf_ + used_, s.data(), s.size());
+    std::memcpy(buf_.get() + used_, s.data(), s.size());
     used_ += s.size();
   }
   // TAB, blank, the number and an optional mark.
   void Position(int64_t value, bool dot) {
-    if (sizeof buf_ - used_ < 32) Drain();
-    buf_[used_++] = '\t';
-    buf_[used_++] = ' ';
-    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+    if (capacity_ - used_ < 2 * kDigits) Drain();
+    char* out = buf_.get() + used_;
+    out[0] = '\t';
+    out[1] = ' ';
+    // The positions of a list increase, mostly by little: the difference is added to the
+    // digits of the last one, which costs less than writing each number afresh. The digits
+    // stand right-aligned among leading zeros.
+    if (last_ < 0 || value < last_) {
+      char fresh[kDigits];
+      const size_t n = static_cast<size_t>(std::to_chars(fresh, fresh + kDigits, value).ptr - fresh);
+      std::fill(digits_, digits_ + kDigits - n, '0');
+      std::memcpy(digits_ + kDigits - n, fresh, n);
+      digitCount_ = n;
+    } else {
+      uint64_t add = static_cast<uint64_t>(value - last_);
+      for (size_t i = kDigits - 1; add > 0; --i) {
+        const uint64_t d = static_cast<uint64_t>(digits_[i] - '0') + add;
+        if (d < 10) {
+          digits_[i] = static_cast<char>('0' + d);
+          digitCount_ = std::max(digitCount_, kDigits - i);
+          break;
+        }
+        digits_[i] = static_cast<char>('0' + d % 10);
+        digitCount_ = std::max(digitCount_, kDigits - i);
+        add = d / 10;
+      }
+    }
+    last_ = value;
+    // A copy of fixed length: the bytes past the number are overwritten by what follows.
+    std::memcpy(out + 2, digits_ + kDigits - digitCount_, kDigits);
+    used_ += 2 + digitCount_;
     if (dot) buf_[used_++] = '.';
   }
   void Number(int64_t value) {
-    if (sizeof buf_ - used_ < 24) Drain();
-    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+    if (capacity_ - used_ < 24) Drain();
+    used_ = static_cast<size_t>(std::to_chars(buf_.get() + used_, buf_.get() + capacity_, value).ptr - buf_.get());
   }
 
  private:
+  static constexpr size_t kDigits = 20;  // of the largest position
   void Drain() {
-    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_, used_));
+    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_.get(), used_));
     used_ = 0;
   }
   const Sink& sink_;
-  char buf_[8192];
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_;
   size_t used_ = 0;
   bool ok_ = true;
+  int64_t last_ = -1;  // the last position written, its digits in digits_
+  char digits_[2 * kDigits];  // and room for the fixed-length copy to read past them
+  size_t digitCount_ = 0;
 };
 
 // One line of the ".res": name, site, "[count]", the first pass's starts, then the second
 // pass's (a "." after a plain one); `forward` and `reverse` call their argument per start.
 template <typename Forward, typename Reverse>
-bool WriteLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, int64_t count, bool plain, Forward&& forward,
+bool WriteLine(LineWriter& w, const EnzymeLine& enzyme, int64_t count, bool plain, Forward&& forward,
                Reverse&& reverse) {
-  LineWriter w(sink);
   w.Text(enzyme.name);
   w.Text("\t");
   w.Text(enzyme.site);
@@ -365,7 +404,8 @@ bool WriteResultLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, con
       for (size_t p : starts) f(p);
     };
   };
-  return WriteLine(sink, enzyme, sites.count, sites.plain, each(sites.forward), each(sites.reverse));
+  LineWriter w(sink);
+  return WriteLine(w, enzyme, sites.count, sites.plain, each(sites.forward), each(sites.reverse));
 }
 
 }  // namespace
@@ -466,6 +506,7 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
   std::vector<HitList> hits(matcher.Sites());
   std::vector<bool> found(matcher.Sites());
   std::vector<int> users(matcher.Sites());
+  LineWriter lines(write, LineWriter::kLarge);
   size_t next = 0;
   while (next < enzymes.size()) {
     size_t end = next;
@@ -535,7 +576,7 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
           for (size_t p : more) f(p);
         };
       };
-      if (!WriteLine(write, e.line, count, e.plain, each(forward, across.forward), each(reverse, across.reverse))) {
+      if (!WriteLine(lines, e.line, count, e.plain, each(forward, across.forward), each(reverse, across.reverse))) {
         run.stopped = true;
         run.failed = false;
         return run;

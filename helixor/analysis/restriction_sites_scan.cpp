@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "helixor/core/sequence_kernels.h"
 #include "helixor/core/sequence_tables.h"
 #include "helixor/core/site_pattern.h"
 #include "platform/text_rules.h"
@@ -16,6 +17,29 @@
 namespace helixor {
 
 // ---- HitList
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("popcnt"))) uint32_t BitsWithPopcnt(const uint64_t* words, size_t count) {
+  uint64_t n = 0;
+  for (size_t k = 0; k < count; ++k) n += static_cast<uint64_t>(__builtin_popcountll(words[k]));
+  return static_cast<uint32_t>(n);
+}
+#endif
+
+uint32_t Bits(const uint64_t* words, size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  // Without the instruction the count is a library call per word.
+  static const bool popcnt = kernels::VectorKernelsAvailable();
+  if (popcnt) return BitsWithPopcnt(words, count);
+#endif
+  uint32_t n = 0;
+  for (size_t k = 0; k < count; ++k) n += static_cast<uint32_t>(std::popcount(words[k]));
+  return n;
+}
+
+}  // namespace
 
 uint64_t* HitList::Room(size_t words) {
   if (pages_.empty() || pageWords_ - pageUsed_ < words) {
@@ -34,8 +58,7 @@ uint64_t* HitList::Room(size_t words) {
 
 void HitList::AddBlock(size_t first, const uint64_t* words, size_t count) {
   assert(count <= 1024);  // offsets within a block fit 16 bits
-  uint32_t n = 0;
-  for (size_t k = 0; k < count; ++k) n += static_cast<uint32_t>(std::popcount(words[k]));
+  const uint32_t n = Bits(words, count);
   if (n == 0) return;
   Chunk c;
   c.first = first;
