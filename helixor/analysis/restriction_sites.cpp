@@ -304,9 +304,7 @@ class LineWriter {
   using Sink = std::function<bool(std::string_view)>;
   static constexpr size_t kLarge = (size_t{1} << 20) + 4096;
   explicit LineWriter(const Sink& sink, size_t capacity = 8192)
-      : sink_(sink), buf_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {
-    std::fill(digits_, digits_ + sizeof digits_, '0');
-  }
+      : sink_(sink), buf_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
   // Hands over what is left; false when the sink refused any part since the last call.
   bool Finish() {
     Drain();
@@ -327,37 +325,11 @@ class LineWriter {
   }
   // TAB, blank, the number and an optional mark.
   void Position(int64_t value, bool dot) {
-    if (capacity_ - used_ < 2 * kDigits) Drain();
+    if (capacity_ - used_ < 32) Drain();
     char* out = buf_.get() + used_;
     out[0] = '\t';
     out[1] = ' ';
-    // The positions of a list increase, mostly by little: the difference is added to the
-    // digits of the last one, which costs less than writing each number afresh. The digits
-    // stand right-aligned among leading zeros.
-    if (last_ < 0 || value < last_) {
-      char fresh[kDigits];
-      const size_t n = static_cast<size_t>(std::to_chars(fresh, fresh + kDigits, value).ptr - fresh);
-      std::fill(digits_, digits_ + kDigits - n, '0');
-      std::memcpy(digits_ + kDigits - n, fresh, n);
-      digitCount_ = n;
-    } else {
-      uint64_t add = static_cast<uint64_t>(value - last_);
-      for (size_t i = kDigits - 1; add > 0; --i) {
-        const uint64_t d = static_cast<uint64_t>(digits_[i] - '0') + add;
-        if (d < 10) {
-          digits_[i] = static_cast<char>('0' + d);
-          digitCount_ = std::max(digitCount_, kDigits - i);
-          break;
-        }
-        digits_[i] = static_cast<char>('0' + d % 10);
-        digitCount_ = std::max(digitCount_, kDigits - i);
-        add = d / 10;
-      }
-    }
-    last_ = value;
-    // A copy of fixed length: the bytes past the number are overwritten by what follows.
-    std::memcpy(out + 2, digits_ + kDigits - digitCount_, kDigits);
-    used_ += 2 + digitCount_;
+    used_ += 2 + digits_.Write(static_cast<uint64_t>(value), out + 2);
     if (dot) buf_[used_++] = '.';
   }
   void Number(int64_t value) {
@@ -366,7 +338,6 @@ class LineWriter {
   }
 
  private:
-  static constexpr size_t kDigits = 20;  // of the largest position
   void Drain() {
     if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_.get(), used_));
     used_ = 0;
@@ -376,9 +347,7 @@ class LineWriter {
   size_t capacity_;
   size_t used_ = 0;
   bool ok_ = true;
-  int64_t last_ = -1;  // the last position written, its digits in digits_
-  char digits_[2 * kDigits];  // and room for the fixed-length copy to read past them
-  size_t digitCount_ = 0;
+  RisingNumbers digits_;  // the starts of a list increase
 };
 
 // One line of the ".res": name, site, "[count]", the first pass's starts, then the second

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 
 #include "helixor/core/sequence_kernels.h"
@@ -89,6 +91,65 @@ void HitList::Clear() {
   pageWords_ = pageUsed_ = 0;
   count_ = 0;
   pageBytes_ = 0;
+}
+
+// ---- RisingNumbers
+
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kBias = 0xF6 * kOnes;  // '0' is 0xF6 and '9' is 0xFF
+constexpr uint64_t kTenTo8 = 100000000;
+
+// n < 10^8 as eight biased digits: two halves of four, then pairs, then single digits, each
+// step in lanes of one word.
+uint64_t Biased8(uint64_t n) {
+  const uint64_t y = (n % 10000) | ((n / 10000) << 32);
+  const uint64_t hundreds = ((y * 5243) >> 19) & 0x0000007F0000007F;
+  const uint64_t z = (y - hundreds * 100) | (hundreds << 16);
+  const uint64_t tens = ((z * 103) >> 10) & 0x000F000F000F000F;
+  return ((z - tens * 10) | (tens << 8)) + kBias;
+}
+
+// Turns the bytes that wrapped past '9' (0x00..0x09 now) back into digits.
+uint64_t Rebias(uint64_t x) { return x + ((~x >> 7) & kOnes) * 0xF6; }
+
+// The digits most significant first, in the low bytes of a word as it lies in memory.
+uint64_t Ascii(uint64_t biased) { return __builtin_bswap64(biased - 0xC6 * kOnes); }
+
+}  // namespace
+
+size_t RisingNumbers::Write(uint64_t value, char* out) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return static_cast<size_t>(std::to_chars(out, out + 24, value).ptr - out);
+  }
+  if (value >= kTenTo8 * kTenTo8) {
+    held_ = false;
+    return static_cast<size_t>(std::to_chars(out, out + 24, value).ptr - out);
+  }
+  if (held_ && value >= last_ && value - last_ < 10) {
+    const uint64_t step = value - last_;
+    uint64_t low = 0;
+    const bool carry = __builtin_add_overflow(low_, step, &low);
+    low_ = Rebias(low);
+    if (carry) high_ = Rebias(high_ + 1);
+  } else {
+    low_ = Biased8(value % kTenTo8);
+    high_ = Biased8(value / kTenTo8);
+    held_ = true;
+  }
+  last_ = value;
+  if (high_ != kBias) {
+    const size_t digits = 16 - static_cast<size_t>(std::countl_zero(high_ ^ kBias)) / 8;
+    const uint64_t first = Ascii(high_) >> (8 * (16 - digits)), rest = Ascii(low_);
+    std::memcpy(out, &first, 8);
+    std::memcpy(out + digits - 8, &rest, 8);
+    return digits;
+  }
+  const size_t digits = low_ == kBias ? 1 : 8 - static_cast<size_t>(std::countl_zero(low_ ^ kBias)) / 8;
+  const uint64_t all = Ascii(low_) >> (8 * (8 - digits));
+  std::memcpy(out, &all, 8);
+  return digits;
 }
 
 // ---- SiteBlockMatcher

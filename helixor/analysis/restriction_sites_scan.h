@@ -55,6 +55,21 @@ class HitList {
   size_t pageBytes_ = 0;
 };
 
+// The decimal digits of a rising series of numbers, such as the starts of one site: a
+// number a few above the last is added to the digits held, any other is converted afresh.
+// The digits sit a byte each, units first, biased so that a carry runs through nines on its
+// own; the work is a few word operations, with no division and no reread of stored bytes.
+class RisingNumbers {
+ public:
+  // Writes the digits of `value` at out, which has room for 24 bytes; returns how many.
+  size_t Write(uint64_t value, char* out);
+
+ private:
+  uint64_t last_ = 0;
+  bool held_ = false;
+  uint64_t low_ = 0, high_ = 0;  // the last 8 digits and the 8 before them
+};
+
 class SiteBlockMatcher {
  public:
   // Starts per block: a multiple of 64, and at most 65536 so that HitList's offsets fit.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -247,6 +249,39 @@ TEST(HitList, GivesBackTheStartsOfEveryBlock) {
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.Bytes(), 0u);
+}
+
+// Each number as to_chars writes it, whether reached by a small step from the last, a jump,
+// a fall, or past the 16 digits held.
+TEST(RisingNumbers, WritesEveryNumberAsToChars) {
+  std::vector<uint64_t> values;
+  for (uint64_t v = 0; v < 200000; v += 1 + v % 7) values.push_back(v);  // steps of 1 to 7
+  uint64_t tens = 1;
+  for (int k = 1; k < 20; ++k) {
+    tens *= 10;
+    for (uint64_t v = tens > 30 ? tens - 30 : 0; v < tens + 30; v += 3) values.push_back(v);  // carries into a new digit
+    values.push_back(tens * 7 + 12345);                                             // a jump
+    values.push_back(tens / 3);                                                     // a fall
+  }
+  std::mt19937_64 rng(9);
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t kind = rng() % 4;
+    const uint64_t last = values.back();
+    if (kind == 0) values.push_back(rng() % 100000000);
+    else if (kind == 1) values.push_back(rng());
+    else values.push_back(last + rng() % 10);
+  }
+  values.push_back(UINT64_MAX);
+  values.push_back(9999999999999999);
+  values.push_back(10000000000000000);
+  RisingNumbers digits;
+  for (uint64_t v : values) {
+    char got[32], expected[32];
+    std::memset(got, '#', sizeof got);
+    const size_t n = digits.Write(v, got);
+    const size_t m = static_cast<size_t>(std::to_chars(expected, expected + sizeof expected, v).ptr - expected);
+    ASSERT_EQ(std::string(got, n), std::string(expected, m)) << v;
+  }
 }
 
 // The lines keep coming out in the list's order while the hits are held for a pass: a line
