@@ -101,8 +101,16 @@ constexpr uint64_t kOnes = 0x0101010101010101;
 constexpr uint64_t kBias = 0xF6 * kOnes;  // '0' is 0xF6 and '9' is 0xFF
 constexpr uint64_t kTenTo8 = 100000000;
 
-// n < 10^8 as eight biased digits: two halves of four, then pairs, then single digits, each
-// step in lanes of one word.
+// n < 10^4 as four digits a byte, units in the low byte: pairs, then single digits, each
+// step in lanes of the word.
+uint64_t Digits4(uint64_t n) {
+  const uint64_t hundreds = (n * 5243) >> 19;
+  const uint64_t z = (n - hundreds * 100) | (hundreds << 16);
+  const uint64_t tens = ((z * 103) >> 10) & 0x000F000F;
+  return (z - tens * 10) | (tens << 8);
+}
+
+// n < 10^8 as eight biased digits: the same on two halves of four.
 uint64_t Biased8(uint64_t n) {
   const uint64_t y = (n % 10000) | ((n / 10000) << 32);
   const uint64_t hundreds = ((y * 5243) >> 19) & 0x0000007F0000007F;
@@ -127,15 +135,15 @@ size_t RisingNumbers::Write(uint64_t value, char* out) {
     held_ = false;
     return static_cast<size_t>(std::to_chars(out, out + 24, value).ptr - out);
   }
-  if (held_ && value >= last_ && value - last_ < 10) {
-    const uint64_t step = value - last_;
+  if (held_ && value >= last_ && value - last_ < 10000) {
+    // Digit by digit at once: a byte that passes '9' carries into the next by itself.
     uint64_t low = 0;
-    const bool carry = __builtin_add_overflow(low_, step, &low);
+    const bool carry = __builtin_add_overflow(low_, Digits4(value - last_), &low);
     low_ = Rebias(low);
     if (carry) high_ = Rebias(high_ + 1);
   } else {
     low_ = Biased8(value % kTenTo8);
-    high_ = Biased8(value / kTenTo8);
+    high_ = value < kTenTo8 ? kBias : Biased8(value / kTenTo8);
     held_ = true;
   }
   last_ = value;
