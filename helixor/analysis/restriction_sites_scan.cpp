@@ -252,8 +252,8 @@ SiteBlockMatcher::SiteBlockMatcher(std::string_view text) : text_(text) {}
 SiteBlockMatcher::~SiteBlockMatcher() = default;
 
 size_t SiteBlockMatcher::Add(std::string_view site, bool plain) {
-  for (size_t id = 0; id < sites_.size(); ++id)
-    if (sites_[id]->plain == plain && sites_[id]->site == site) return id;
+  auto [known, added] = ids_.try_emplace(std::string(plain ? "P" : "A") + std::string(site), sites_.size());
+  if (!added) return known->second;
   auto c = std::make_unique<Compiled>();
   c->site = std::string(site);
   c->plain = plain;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace helixor {
@@ -100,6 +101,7 @@ class SiteBlockMatcher {
   std::string_view text_;
   size_t maxLength_ = 0;
   std::vector<std::unique_ptr<Compiled>> sites_;
+  std::unordered_map<std::string, size_t> ids_;  // by mode and site
 };
 
 }  // namespace helixor
