@@ -451,7 +451,7 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
   for (PlannedEnzyme& e : enzymes) {
     // An empty site names no site at all; it must not be found at every position.
     if (e.line.site.empty()) continue;
-    e.plain = SitePattern(e.line.site).IsPlain();
+    e.plain = e.line.site.find_first_of(SiteAmbiguityLetters) == std::string::npos;
     e.forward = matcher.Add(e.line.site, e.plain);
     if (e.line.bothStrands) {
       std::string reverse = e.line.site;

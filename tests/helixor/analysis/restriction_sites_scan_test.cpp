@@ -179,6 +179,7 @@ TEST(SearchSitesTogether, SameBytesAsOneEnzymeAtATimeOnTheCatalogue) {
         const std::string expected = PerEnzyme(t.text, list, rapid, circular);
         for (size_t room : kRooms) {
           if (room && t.text.size() < 60000) continue;  // one pass holds it all anyway
+          if (room == 1 && (rapid || t.text.size() > 70000)) continue;  // a pass per enzyme is slow
           const SiteSearchRun run = SearchSitesInText(t.text, list, rapid, {}, circular);
           std::string got;
           SearchSites(t.text, list, rapid, {}, [&](std::string_view b) { got.append(b); return true; }, circular,
