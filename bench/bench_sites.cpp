@@ -8,7 +8,8 @@
 //       peak memory of F5 and of the presentation file (complement, six frames, sites) on a
 //       random sequence of N letters, beside the sequence's size
 //   bench_sites [benchmark flags]
-//       in-process figures: the search against writing the same ".res" bytes, against one
+//       in-process figures: the search against writing the same ".res" bytes (F5AgainstTheSameWrite:
+//       medians, with and without the flush to disk), against one
 //       scan of the text per site, and the presentation file of 1 and 5 Mbp and of a crowded
 //       result file, each beside writing the same files.
 //
@@ -193,6 +194,72 @@ void BM_SearchAgainstWritingTheResult(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAgainstWritingTheResult)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchAgainstWritingTheResult)->Arg(50000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// F5 beside writing the same ".res" bytes, each way with the same flush to disk and rename,
+// and once more with neither flushed (the page cache only), the four writes taking turns
+// within each iteration. The flush's time varies much on a shared disk, so the ratios are
+// the medians of the iterations' own ratios.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_F5AgainstTheSameWrite(benchmark::State& state) {
+  const Fixture& f = Genome(static_cast<size_t>(state.range(0)));
+  if (!f.ok) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
+  const std::string path = (fs::temp_directory_path() / ("bench_f5_" + std::to_string(::getpid()) + ".res")).string();
+  std::string bytes;
+  helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) {
+    bytes.append(line);
+    return true;
+  });
+  auto f5 = [&](bool sync) {
+    auto t0 = std::chrono::steady_clock::now();
+    platform::StagedFile res;
+    bool ok = res.Open(path);
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) { return ok = ok && res.Append(line); });
+    ok = ok && res.Commit(sync);
+    return ok ? Seconds(std::chrono::steady_clock::now() - t0) : -1.0;
+  };
+  auto write = [&](bool sync) {
+    auto t0 = std::chrono::steady_clock::now();
+    platform::StagedFile res;
+    const bool ok = res.Open(path) && res.Append(bytes) && res.Commit(sync);
+    return ok ? Seconds(std::chrono::steady_clock::now() - t0) : -1.0;
+  };
+  std::vector<double> synced, cached, searched;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    size_t made = 0;
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) {
+      made += line.size();
+      return true;
+    });
+    const double search = Seconds(std::chrono::steady_clock::now() - t0);
+    if (made != bytes.size()) return state.SkipWithError("the search made other bytes");
+    const bool f5First = synced.size() % 2 == 0;
+    double a = 0, b = 0, c = 0, d = 0;
+    if (f5First) {
+      a = f5(true), b = write(true), c = f5(false), d = write(false);
+    } else {
+      b = write(true), a = f5(true), d = write(false), c = f5(false);
+    }
+    if (a < 0 || b < 0 || c < 0 || d < 0) return state.SkipWithError("cannot write the result");
+    std::string back;
+    if (!platform::ReadWholeFile(path, back) || back != bytes) return state.SkipWithError("the result differs");
+    synced.push_back(a / b);
+    cached.push_back(c / d);
+    searched.push_back(search / b);
+    state.SetIterationTime(a);
+  }
+  fs::remove(path);
+  state.counters["res_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["f5_per_write"] = Median(synced);
+  state.counters["f5_per_write_cached"] = Median(cached);
+  state.counters["search_per_write"] = Median(searched);
+}
+BENCHMARK(BM_F5AgainstTheSameWrite)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_F5AgainstTheSameWrite)->Arg(50000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The baseline of one pass over the whole text per site and strand, as a scan would do.
 void BM_OneScanPerSite(benchmark::State& state) {
