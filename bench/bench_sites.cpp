@@ -7,6 +7,8 @@
 //   bench_sites --memory=N
 //       peak memory of F5 and of the presentation file (complement, six frames, sites) on a
 //       random sequence of N letters, beside the sequence's size
+//   bench_sites --f5-memory=N
+//       peak memory of F5 alone, in rapid and in full mode, beside the sequence's size
 //   bench_sites [benchmark flags]
 //       in-process figures: the search against writing the same ".res" bytes (F5AgainstTheSameWrite:
 //       medians, with and without the flush to disk), against one
@@ -443,11 +445,54 @@ int MemoryRun(size_t n) {
   return 0;
 }
 
+// F5 alone as the window runs it, in rapid mode (the default setting, where a site with
+// ambiguity letters is only marked as found) and in full mode, each with its peak of
+// resident memory above what the process held before, beside the sequence's size.
+int F5MemoryRun(size_t n) {
+  const std::vector<Enzyme> enzymes = ReadRebase(RebasePath());
+  if (enzymes.empty()) {
+    std::fprintf(stderr, "REBASE table not found (set HX_REBASE_TSV)\n");
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("bench_f5_memory_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string listPath = (dir / "enzymes.dat").string();
+  if (!platform::WriteFileAtomically(listPath, EnzymeList(enzymes))) return 1;
+  helixor::Document ws;
+  ws.resPath = (dir / "g.res").string();
+  helixor::Settings settings;
+  settings.resenzFile = listPath;
+  settings.openEditor = false;
+  helixor::ResultHooks hooks;
+  const std::string text = Sequence(n, 20261220);
+  const double mb = static_cast<double>(n) / (1024.0 * 1024.0);
+  std::printf("sequence %.1f MB, %zu enzymes\n", mb, enzymes.size());
+  for (bool rapid : {true, false}) {
+    settings.resenzMode = rapid;
+    const double base = bench::ResidentMb();
+    auto t0 = std::chrono::steady_clock::now();
+    bench::PeakSampler sampler;
+    const helixor::SiteSearchOutcome found = helixor::SearchRestrictionSites(text, ws, dir.string(), settings, hooks);
+    const double peak = sampler.Stop();
+    auto t1 = std::chrono::steady_clock::now();
+    if (!found.completed) {
+      std::fprintf(stderr, "F5 failed: %s\n", found.message.c_str());
+      return 1;
+    }
+    std::printf("F5 %s: %.2f s, .res %.1f MB, peak %.1f MB above the caller = %.2fx the sequence\n",
+                rapid ? "rapid" : "full", Seconds(t1 - t0), fs::file_size(ws.resPath) / 1e6, peak - base,
+                (peak - base) / mb);
+  }
+  fs::remove_all(dir);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--make-inputs") return MakeInputs(argv[2], argv[3]);
   if (argc == 2 && std::string(argv[1]).rfind("--memory=", 0) == 0) return MemoryRun(std::stoull(argv[1] + 9));
+  if (argc == 2 && std::string(argv[1]).rfind("--f5-memory=", 0) == 0) return F5MemoryRun(std::stoull(argv[1] + 12));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
