@@ -7,8 +7,11 @@
 //   bench_sites --memory=N
 //       peak memory of F5 and of the presentation file (complement, six frames, sites) on a
 //       random sequence of N letters, beside the sequence's size
+//   bench_sites --f5-memory=N
+//       peak memory of F5 alone, in rapid and in full mode, beside the sequence's size
 //   bench_sites [benchmark flags]
-//       in-process figures: the search against writing the same ".res" bytes, against one
+//       in-process figures: the search against writing the same ".res" bytes (F5AgainstTheSameWrite:
+//       medians, with and without the flush to disk), against one
 //       scan of the text per site, and the presentation file of 1 and 5 Mbp and of a crowded
 //       result file, each beside writing the same files.
 //
@@ -194,6 +197,72 @@ void BM_SearchAgainstWritingTheResult(benchmark::State& state) {
 BENCHMARK(BM_SearchAgainstWritingTheResult)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchAgainstWritingTheResult)->Arg(50000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// F5 beside writing the same ".res" bytes, each way with the same flush to disk and rename,
+// and once more with neither flushed (the page cache only), the four writes taking turns
+// within each iteration. The flush's time varies much on a shared disk, so the ratios are
+// the medians of the iterations' own ratios.
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void BM_F5AgainstTheSameWrite(benchmark::State& state) {
+  const Fixture& f = Genome(static_cast<size_t>(state.range(0)));
+  if (!f.ok) return state.SkipWithError("REBASE table not found (set HX_REBASE_TSV)");
+  const std::string path = (fs::temp_directory_path() / ("bench_f5_" + std::to_string(::getpid()) + ".res")).string();
+  std::string bytes;
+  helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) {
+    bytes.append(line);
+    return true;
+  });
+  auto f5 = [&](bool sync) {
+    auto t0 = std::chrono::steady_clock::now();
+    platform::StagedFile res;
+    bool ok = res.Open(path);
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) { return ok = ok && res.Append(line); });
+    ok = ok && res.Commit(sync);
+    return ok ? Seconds(std::chrono::steady_clock::now() - t0) : -1.0;
+  };
+  auto write = [&](bool sync) {
+    auto t0 = std::chrono::steady_clock::now();
+    platform::StagedFile res;
+    const bool ok = res.Open(path) && res.Append(bytes) && res.Commit(sync);
+    return ok ? Seconds(std::chrono::steady_clock::now() - t0) : -1.0;
+  };
+  std::vector<double> synced, cached, searched;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    size_t made = 0;
+    helixor::SearchSites(f.text, f.list, false, {}, [&](std::string_view line) {
+      made += line.size();
+      return true;
+    });
+    const double search = Seconds(std::chrono::steady_clock::now() - t0);
+    if (made != bytes.size()) return state.SkipWithError("the search made other bytes");
+    const bool f5First = synced.size() % 2 == 0;
+    double a = 0, b = 0, c = 0, d = 0;
+    if (f5First) {
+      a = f5(true), b = write(true), c = f5(false), d = write(false);
+    } else {
+      b = write(true), a = f5(true), d = write(false), c = f5(false);
+    }
+    if (a < 0 || b < 0 || c < 0 || d < 0) return state.SkipWithError("cannot write the result");
+    std::string back;
+    if (!platform::ReadWholeFile(path, back) || back != bytes) return state.SkipWithError("the result differs");
+    synced.push_back(a / b);
+    cached.push_back(c / d);
+    searched.push_back(search / b);
+    state.SetIterationTime(a);
+  }
+  fs::remove(path);
+  state.counters["res_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["f5_per_write"] = Median(synced);
+  state.counters["f5_per_write_cached"] = Median(cached);
+  state.counters["search_per_write"] = Median(searched);
+}
+BENCHMARK(BM_F5AgainstTheSameWrite)->Arg(1000000)->Arg(5000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_F5AgainstTheSameWrite)->Arg(50000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // The baseline of one pass over the whole text per site and strand, as a scan would do.
 void BM_OneScanPerSite(benchmark::State& state) {
   const Fixture& f = Genome5m();
@@ -376,11 +445,54 @@ int MemoryRun(size_t n) {
   return 0;
 }
 
+// F5 alone as the window runs it, in rapid mode (the default setting, where a site with
+// ambiguity letters is only marked as found) and in full mode, each with its peak of
+// resident memory above what the process held before, beside the sequence's size.
+int F5MemoryRun(size_t n) {
+  const std::vector<Enzyme> enzymes = ReadRebase(RebasePath());
+  if (enzymes.empty()) {
+    std::fprintf(stderr, "REBASE table not found (set HX_REBASE_TSV)\n");
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / ("bench_f5_memory_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string listPath = (dir / "enzymes.dat").string();
+  if (!platform::WriteFileAtomically(listPath, EnzymeList(enzymes))) return 1;
+  helixor::Document ws;
+  ws.resPath = (dir / "g.res").string();
+  helixor::Settings settings;
+  settings.resenzFile = listPath;
+  settings.openEditor = false;
+  helixor::ResultHooks hooks;
+  const std::string text = Sequence(n, 20261220);
+  const double mb = static_cast<double>(n) / (1024.0 * 1024.0);
+  std::printf("sequence %.1f MB, %zu enzymes\n", mb, enzymes.size());
+  for (bool rapid : {true, false}) {
+    settings.resenzMode = rapid;
+    const double base = bench::ResidentMb();
+    auto t0 = std::chrono::steady_clock::now();
+    bench::PeakSampler sampler;
+    const helixor::SiteSearchOutcome found = helixor::SearchRestrictionSites(text, ws, dir.string(), settings, hooks);
+    const double peak = sampler.Stop();
+    auto t1 = std::chrono::steady_clock::now();
+    if (!found.completed) {
+      std::fprintf(stderr, "F5 failed: %s\n", found.message.c_str());
+      return 1;
+    }
+    std::printf("F5 %s: %.2f s, .res %.1f MB, peak %.1f MB above the caller = %.2fx the sequence\n",
+                rapid ? "rapid" : "full", Seconds(t1 - t0), fs::file_size(ws.resPath) / 1e6, peak - base,
+                (peak - base) / mb);
+  }
+  fs::remove_all(dir);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--make-inputs") return MakeInputs(argv[2], argv[3]);
   if (argc == 2 && std::string(argv[1]).rfind("--memory=", 0) == 0) return MemoryRun(std::stoull(argv[1] + 9));
+  if (argc == 2 && std::string(argv[1]).rfind("--f5-memory=", 0) == 0) return F5MemoryRun(std::stoull(argv[1] + 12));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #       COMMIT      the "before" (for example the merge base with main)
 #       N_EDITOR    letters for the editor's memory run (default 100000000)
 #       N_SITES     letters for the F5 and presentation memory run (default 20000000)
+#   SKIP_EDITOR=1 leaves out the editor's figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=${1:?usage: bench/compare_builds.sh COMMIT [N_EDITOR] [N_SITES]}
@@ -29,8 +30,10 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for side in before after; do
   if [ $side = before ]; then dir=$base_build/bench; else dir=$new_build/bench; fi
   echo "=== $side"
+  if [ -z "${SKIP_EDITOR:-}" ]; then
   "$dir/bench_editor" --benchmark_filter='keystroke/ours|undo/ours|load/ours' 2>/dev/null | sed -n '/^size/,$p'
   "$dir/bench_editor" --memory="$n_editor" 2>/dev/null
-  "$dir/bench_sites" --benchmark_filter='Crowded|Presentation1Mbp|SearchAgainst' 2>/dev/null | grep -E '^BM_'
+  fi
+  "$dir/bench_sites" --benchmark_filter='Crowded|Presentation1Mbp|SearchAgainst|F5Against' 2>/dev/null | grep -E '^BM_'
   "$dir/bench_sites" --memory="$n_sites" 2>/dev/null
 done

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "helixor/core/sequence_tables.h"
+#include "platform/text_rules.h"
 
 namespace helixor {
 namespace {
@@ -16,6 +17,7 @@ void Across(std::string_view text, const std::string& site, bool plain, std::vec
   const size_t tail = std::min(k - 1, n);
   std::string joined(text.substr(n - tail));
   while (joined.size() < tail + k - 1) joined += text.substr(0, std::min(n, tail + k - 1 - joined.size()));
+  platform::UpperAsciiInPlace(joined);
   std::vector<size_t> starts;
   if (plain) {
     for (size_t j = joined.find(site); j != std::string::npos; j = joined.find(site, j + 1)) starts.push_back(j);

@@ -4,10 +4,13 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "helixor/analysis/origin_sites.h"
+#include "helixor/analysis/restriction_sites_scan.h"
 #include "helixor/core/sequence_tables.h"
 #include "helixor/files/result_guard.h"
 #include "platform/atomic_file.h"
@@ -220,7 +223,7 @@ void SiteText::FindPlainWords(std::string_view site, HitWords& words) const {
 
 namespace {
 
-// The hits of one enzyme as words, as F5 keeps them between the search and the line.
+// The hits of one enzyme as words.
 struct CompactSites {
   int64_t count = 0;
   bool plain = true;
@@ -294,57 +297,64 @@ void FindEnzymeSites(const SiteText& text, const EnzymeLine& enzyme, bool rapid,
 namespace {
 
 // Result lines of genome scans hold millions of positions: they are formatted into a
-// stack buffer and appended a few kilobytes at a time.
+// buffer and handed over a piece at a time. Pieces larger than the result file's own
+// buffer are written without being copied through it.
 class LineWriter {
  public:
   using Sink = std::function<bool(std::string_view)>;
-  explicit LineWriter(const Sink& sink) : sink_(sink) {}
-  // Hands over what is left; false when the sink refused any part.
+  static constexpr size_t kLarge = (size_t{1} << 20) + 4096;
+  explicit LineWriter(const Sink& sink, size_t capacity = 8192)
+      : sink_(sink), buf_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+  // Hands over what is left; false when the sink refused any part since the last call.
   bool Finish() {
     Drain();
-    return ok_;
+    const bool ok = ok_;
+    ok_ = true;
+    return ok;
   }
   void Text(std::string_view s) {
-    if (s.size() > sizeof buf_ - used_) {
+    if (s.size() > capacity_ - used_) {
       Drain();
-      if (s.size() > sizeof buf_) {
+      if (s.size() > capacity_) {
         ok_ = ok_ && sink_(s);
         return;
       }
     }
-    std::memcpy(buf_ + used_, s.data(), s.size());
+    std::memcpy(buf_.get() + used_, s.data(), s.size());
     used_ += s.size();
   }
   // TAB, blank, the number and an optional mark.
   void Position(int64_t value, bool dot) {
-    if (sizeof buf_ - used_ < 32) Drain();
-    buf_[used_++] = '\t';
-    buf_[used_++] = ' ';
-    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+    if (capacity_ - used_ < 32) Drain();
+    char* out = buf_.get() + used_;
+    out[0] = '\t';
+    out[1] = ' ';
+    used_ += 2 + digits_.Write(static_cast<uint64_t>(value), out + 2);
     if (dot) buf_[used_++] = '.';
   }
   void Number(int64_t value) {
-    if (sizeof buf_ - used_ < 24) Drain();
-    used_ = static_cast<size_t>(std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr - buf_);
+    if (capacity_ - used_ < 24) Drain();
+    used_ = static_cast<size_t>(std::to_chars(buf_.get() + used_, buf_.get() + capacity_, value).ptr - buf_.get());
   }
 
  private:
   void Drain() {
-    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_, used_));
+    if (used_ > 0) ok_ = ok_ && sink_(std::string_view(buf_.get(), used_));
     used_ = 0;
   }
   const Sink& sink_;
-  char buf_[8192];
+  std::unique_ptr<char[]> buf_;
+  size_t capacity_;
   size_t used_ = 0;
   bool ok_ = true;
+  RisingNumbers digits_;  // the starts of a list increase
 };
 
 // One line of the ".res": name, site, "[count]", the first pass's starts, then the second
 // pass's (a "." after a plain one); `forward` and `reverse` call their argument per start.
 template <typename Forward, typename Reverse>
-bool WriteLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, int64_t count, bool plain, Forward&& forward,
+bool WriteLine(LineWriter& w, const EnzymeLine& enzyme, int64_t count, bool plain, Forward&& forward,
                Reverse&& reverse) {
-  LineWriter w(sink);
   w.Text(enzyme.name);
   w.Text("\t");
   w.Text(enzyme.site);
@@ -363,41 +373,8 @@ bool WriteResultLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, con
       for (size_t p : starts) f(p);
     };
   };
-  return WriteLine(sink, enzyme, sites.count, sites.plain, each(sites.forward), each(sites.reverse));
-}
-
-// Appends increasing starts after the hits already held (those across the origin come after
-// every hit inside the text).
-void AppendStarts(SiteText::HitWords& words, const std::vector<size_t>& starts) {
-  for (size_t p : starts) {
-    if (!words.empty() && p >= words.back().first && p - words.back().first < 64)
-      words.back().second |= uint64_t{1} << (p - words.back().first);
-    else
-      words.push_back({p, 1});
-  }
-}
-
-// A circular sequence's sites that run on from its last letters to its first, added to the
-// hits found inside it.
-void AddCompactSitesAcrossOrigin(std::string_view text, const EnzymeLine& enzyme, bool rapid, CompactSites& sites) {
-  EnzymeSites across;
-  across.plain = sites.plain;
-  across.count = sites.count;
-  AddSitesAcrossOrigin(text, enzyme, rapid, across);
-  if (!sites.plain && rapid) {
-    sites.count = across.count;
-    return;
-  }
-  AppendStarts(sites.forward, across.forward);
-  AppendStarts(sites.reverse, across.reverse);
-  sites.count += static_cast<int64_t>(across.forward.size() + across.reverse.size());
-}
-
-bool WriteResultLine(const LineWriter::Sink& sink, const EnzymeLine& enzyme, const CompactSites& sites) {
-  auto each = [](const SiteText::HitWords& words) {
-    return [&words](auto&& f) { ForEachStart(words, f); };
-  };
-  return WriteLine(sink, enzyme, sites.count, sites.plain, each(sites.forward), each(sites.reverse));
+  LineWriter w(sink);
+  return WriteLine(w, enzyme, sites.count, sites.plain, each(sites.forward), each(sites.reverse));
 }
 
 }  // namespace
@@ -423,29 +400,163 @@ bool IsEnzymeEntry(std::string_view line) {
   return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) != "excepted";
 }
 
+namespace {
+
+// An enzyme of the list with the sites its line asks for.
+struct PlannedEnzyme {
+  EnzymeLine line;
+  bool plain = true;
+  std::optional<size_t> forward, reverse;  // ids in the matcher
+};
+
+// Room for the hits held between the pass and the lines: as much as the sequence itself,
+// and never so little that a small sequence takes more than one pass.
+size_t HeldHitBytes(size_t letters, size_t asked) {
+  if (asked) return asked;
+  return std::max<size_t>(letters, size_t{64} << 20);
+}
+
+// What a site's hits will hold on a text of evenly mixed bases, in HitList's terms.
+double PlannedBytes(double density, size_t letters) {
+  const double block = SiteBlockMatcher::kBlockWords * 64.0;
+  const double blocks = std::ceil(static_cast<double>(letters) / block);
+  const double hits = density * block;
+  return blocks * (std::min(hits / 4, static_cast<double>(SiteBlockMatcher::kBlockWords)) * 8 + std::min(hits, 1.0) * 32);
+}
+
+}  // namespace
+
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
-                          const std::function<bool(std::string_view line)>& write, bool circular) {
+                          const std::function<bool(std::string_view line)>& write, bool circular,
+                          size_t heldHitBytes) {
   SiteSearchRun run;
-  const SiteText indexed(text);
-  CompactSites sites;  // kept across enzymes, so a genome's hit lists are allocated once
+  std::vector<PlannedEnzyme> enzymes;
   platform::ForEachLine(list, [&](std::string_view line) {
     if (!IsEnzymeEntry(line)) return true;
     std::optional<EnzymeLine> enzyme = ParseEnzymeLine(line);
     if (!enzyme) {
+      // The lines before it are still searched and written.
       run.failed = true;
       return false;
     }
-    if (showEnzyme) showEnzyme(enzyme->name);
-    FindCompactSites(indexed, *enzyme, rapid, sites);
-    if (circular) AddCompactSitesAcrossOrigin(indexed.Text(), *enzyme, rapid, sites);
-    if (!WriteResultLine(write, *enzyme, sites)) {
-      run.stopped = true;
-      return false;
-    }
-    ++run.enzymes;
+    enzymes.push_back({std::move(*enzyme), true, {}, {}});
     return true;
   });
+
+  // Isoschizomers share a site, and a site on one strand is often another's on the other:
+  // each distinct site is matched once.
+  SiteBlockMatcher matcher(text);
+  std::vector<bool> occursOnly;  // a pattern site in rapid mode: whether it occurs is enough
+  for (PlannedEnzyme& e : enzymes) {
+    // An empty site names no site at all; it must not be found at every position.
+    if (e.line.site.empty()) continue;
+    e.plain = e.line.site.find_first_of(SiteAmbiguityLetters) == std::string::npos;
+    e.forward = matcher.Add(e.line.site, e.plain);
+    if (e.line.bothStrands) {
+      std::string reverse = e.line.site;
+      ReverseComplement(reverse);
+      e.reverse = matcher.Add(reverse, e.plain);
+    }
+    occursOnly.resize(matcher.Sites(), rapid && !e.plain);
+  }
+  auto sitesOf = [](const PlannedEnzyme& e) {
+    std::vector<size_t> ids;
+    if (e.forward) ids.push_back(*e.forward);
+    if (e.reverse && e.reverse != e.forward) ids.push_back(*e.reverse);
+    return ids;
+  };
+
+  // The lines come out in the list's order, each with all its hits, so a pass keeps the hits
+  // of the enzymes it serves until their lines are written. The enzymes of a pass are those
+  // whose hits fit the room; if a text holds more than planned, the last ones are left to
+  // the next pass.
+  const size_t room = HeldHitBytes(text.size(), heldHitBytes);
+  std::vector<HitList> hits(matcher.Sites());
+  std::vector<bool> found(matcher.Sites());
+  std::vector<int> users(matcher.Sites());
+  LineWriter lines(write, LineWriter::kLarge);
+  size_t next = 0;
+  while (next < enzymes.size()) {
+    size_t end = next;
+    double planned = 0;
+    std::vector<size_t> ids;
+    while (end < enzymes.size()) {
+      double more = 0;
+      for (size_t id : sitesOf(enzymes[end]))
+        if (users[id] == 0 && !occursOnly[id]) more += PlannedBytes(matcher.Density(id), text.size());
+      if (end > next && planned + more > static_cast<double>(room)) break;
+      planned += more;
+      for (size_t id : sitesOf(enzymes[end]))
+        if (users[id]++ == 0) ids.push_back(id);
+      ++end;
+    }
+    for (size_t id : ids) found[id] = false;
+    if (!ids.empty()) ++run.passes;
+    matcher.Scan(
+        ids,
+        [&](size_t id, size_t first, const uint64_t* words, size_t count) {
+          if (users[id] == 0) return false;  // left to the next pass
+          if (occursOnly[id]) {
+            found[id] = true;
+            return false;
+          }
+          hits[id].AddBlock(first, words, count);
+          return true;
+        },
+        [&] {
+          size_t held = 0;
+          for (size_t id : ids) held += hits[id].Bytes();
+          while (held > room && end > next + 1) {
+            --end;
+            for (size_t id : sitesOf(enzymes[end]))
+              if (--users[id] == 0) {
+                held -= hits[id].Bytes();
+                hits[id].Clear();
+              }
+          }
+        });
+
+    for (; next < end; ++next) {
+      const PlannedEnzyme& e = enzymes[next];
+      if (showEnzyme) showEnzyme(e.line.name);
+      const HitList* forward = e.forward ? &hits[*e.forward] : nullptr;
+      const HitList* reverse = e.reverse ? &hits[*e.reverse] : nullptr;
+      int64_t count = 0;
+      if (e.forward && occursOnly[*e.forward]) {
+        count = found[*e.forward] || (e.reverse && found[*e.reverse]) ? -1 : 0;
+        forward = reverse = nullptr;
+      } else {
+        count = (forward ? forward->Count() : 0) + (reverse ? reverse->Count() : 0);
+      }
+      EnzymeSites across;
+      if (circular) {
+        // A circular sequence's sites that run on from its last letters to its first come
+        // after each pass's hits inside it.
+        across.plain = e.plain;
+        across.count = count;
+        AddSitesAcrossOrigin(text, e.line, rapid, across);
+        if (!e.plain && rapid) count = across.count;
+        else count += static_cast<int64_t>(across.forward.size() + across.reverse.size());
+      }
+      auto each = [](const HitList* list, const std::vector<size_t>& more) {
+        return [list, &more](auto&& f) {
+          if (list) list->ForEach(f);
+          for (size_t p : more) f(p);
+        };
+      };
+      if (!WriteLine(lines, e.line, count, e.plain, each(forward, across.forward), each(reverse, across.reverse))) {
+        run.stopped = true;
+        run.failed = false;
+        return run;
+      }
+      ++run.enzymes;
+    }
+    for (size_t id : ids) {
+      hits[id].Clear();
+      users[id] = 0;
+    }
+  }
   return run;
 }
 

@@ -103,16 +103,19 @@ struct SiteSearchRun {
   size_t enzymes = 0;   // lines searched
   bool failed = false;  // a line with fewer than two TABs ended the search
   bool stopped = false; // `write` refused a line
+  size_t passes = 0;    // over the sequence
 };
 
 // Searches every line of the enzyme list `list` (its bytes; CR LF, LF or CR line ends) in
 // `text`, passing over the lines IsEnzymeEntry refuses and stopping at the first other line
-// that is not an enzyme line. Each result line goes to
-// `write` as soon as it is made, so a genome's millions of positions are never all held.
+// that is not an enzyme line. All sites are matched together in one pass over the text, or
+// in a few when their hits would hold more than `heldHitBytes` (0: about the text's own
+// size); each result line goes to `write` as soon as it is made, in the list's order.
 // On a circular text the sites across the origin follow each pass's other hits.
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
-                          const std::function<bool(std::string_view line)>& write, bool circular = false);
+                          const std::function<bool(std::string_view line)>& write, bool circular = false,
+                          size_t heldHitBytes = 0);
 
 // The same, collecting the lines in `output`.
 SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
