@@ -222,7 +222,8 @@ int MemoryRun(size_t n) {
   QApplication::processEvents();
   const double edit = sampler->Stop();
   sampler = std::make_unique<bench::PeakSampler>();
-  w->close();
+  // As on a signal: the edited text is written without the unsaved-changes question.
+  w->CloseWithoutAsking();
   QApplication::processEvents();
   const double close = sampler->Stop();
   const double mb = static_cast<double>(n) / (1024.0 * 1024.0);
