@@ -1,6 +1,8 @@
 #include "helixor/analysis/presentation.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <charconv>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "helixor/core/genetic_codes.h"
 #include "helixor/core/sequence_tables.h"
 #include "helixor/files/result_guard.h"
 #include "platform/staged_file.h"
@@ -20,6 +23,8 @@ namespace {
 
 constexpr uint64_t kAnnotationMargin = 18;  // blanks past the sequence in every name row
 constexpr int kCrowdedRows = 100;
+constexpr uint64_t kRowTile = 1 << 16;               // columns of a name row laid down at once
+constexpr uint64_t kDocumentTiles = uint64_t{32} << 20;  // bytes of all rows' tiles together
 
 struct LineExtent {
   uint64_t offset = 0, length = 0;  // the line's bytes, without its CR LF
@@ -29,23 +34,6 @@ std::string Number(int64_t value) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, r.ptr);
-}
-
-// One letter for a codon as the translator gives it: three characters become one amino
-// acid (or "?"), a shorter remainder stays as it is.
-std::string CodonLetter(std::string codon, bool reverse) {
-  if (reverse) ReverseComplement(codon);
-  if (codon.size() == 3) {
-    int index = 0;
-    for (char c : codon) {
-      const int d = BaseDigit(platform::UpperAscii(c));
-      if (d < 0) return "?";
-      index = index * 4 + d;
-    }
-    return std::string(1, GeneticCode[static_cast<size_t>(index)]);
-  }
-  TranslateDna(codon);
-  return codon;
 }
 
 struct Frame {
@@ -87,51 +75,142 @@ class LayoutWriter {
   uint64_t start_ = 0;
 };
 
-bool WriteRuler(LayoutWriter& out, uint64_t n) {
-  out.Begin();
-  std::string field;
-  for (uint64_t i = 10; i <= n; i += 10) {
-    const std::string digits = Number(static_cast<int64_t>(i));
-    field.assign(digits.size() < 10 ? 10 - digits.size() : 0, ' ');
-    field += digits;
-    if (!out.Append(field)) return false;
-  }
-  return out.End();
-}
+// One line of the layout, made from left to right on demand. The ".tmp" is written from
+// these and the ".doc" is cut from a second set of them, so it never reads the ".tmp" back.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next bytes of the line, up to `count`; fewer only at its end.
+  virtual size_t Take(char* out, size_t count) = 0;
+};
 
-bool WriteComplement(LayoutWriter& out, std::string_view q) {
-  out.Begin();
-  std::string chunk;
-  for (size_t i = 0; i < q.size(); i += 65536) {
-    chunk.assign(q.substr(i, 65536));
-    for (char& c : chunk) c = ComplementBase(c);
-    if (!out.Append(chunk)) return false;
-  }
-  return out.End();
-}
-
-bool WriteAminoLine(LayoutWriter& out, std::string_view q, Frame f, int64_t s, int64_t n) {
-  out.Begin();
-  // The codons are read from the text followed by two blanks, so a codon cut short by the
-  // end reads "?".
-  const size_t size = q.size();
-  const size_t extended = size + 2;
-  auto at = [&](size_t k) { return k < size ? q[k] : ' '; };
-  std::string line(static_cast<size_t>(f.frame), ' ');
-  for (size_t i = 1; i <= size; i += 3) {
-    const size_t from = i - 1 + static_cast<size_t>(f.frame);
-    std::string codon;
-    for (size_t k = from; k < from + 3 && k < extended; ++k) codon += at(k);
-    const int64_t pos = static_cast<int64_t>(i);
-    if (n > 0 && (pos < s - 1 || pos > s + n - 2)) line += ' ';
-    else line += CodonLetter(std::move(codon), f.reverse);
-    line += "  ";
-    if (line.size() >= 65536) {
-      if (!out.Append(line)) return false;
-      line.clear();
+// Right-aligned numbers every ten places, each in a field of ten.
+class RulerSource : public LineSource {
+ public:
+  explicit RulerSource(uint64_t n) : n_(n) {}
+  size_t Take(char* out, size_t count) override {
+    size_t made = 0;
+    while (made < count) {
+      if (used_ == field_.size()) {
+        if (next_ > n_) break;
+        const std::string digits = Number(static_cast<int64_t>(next_));
+        field_.assign(digits.size() < 10 ? 10 - digits.size() : 0, ' ');
+        field_ += digits;
+        used_ = 0;
+        next_ += 10;
+      }
+      const size_t take = std::min(count - made, field_.size() - used_);
+      std::memcpy(out + made, field_.data() + used_, take);
+      made += take;
+      used_ += take;
     }
+    return made;
   }
-  return out.Append(line) && out.End();
+
+ private:
+  uint64_t n_, next_ = 10;
+  std::string field_;
+  size_t used_ = 0;
+};
+
+// The text itself, or its complement letter by letter.
+class TextSource : public LineSource {
+ public:
+  TextSource(std::string_view q, bool complement) : q_(q), complement_(complement) {
+    if (complement)
+      for (int c = 0; c < 256; ++c) table_[static_cast<size_t>(c)] = ComplementBase(static_cast<char>(c));
+  }
+  size_t Take(char* out, size_t count) override {
+    const size_t take = std::min(count, q_.size() - at_);
+    if (complement_) {
+      for (size_t i = 0; i < take; ++i) out[i] = table_[static_cast<unsigned char>(q_[at_ + i])];
+    } else {
+      std::memcpy(out, q_.data() + at_, take);
+    }
+    at_ += take;
+    return take;
+  }
+
+ private:
+  std::string_view q_;
+  bool complement_;
+  std::array<char, 256> table_{};
+  size_t at_ = 0;
+};
+
+// One reading frame: each codon's amino acid under its first letter, then two blanks. The
+// codons are read from the text followed by two blanks, so a codon cut short by the end
+// reads "?", and a remainder shorter than a codon stays as its blanks.
+class AminoSource : public LineSource {
+ public:
+  AminoSource(std::string_view q, Frame f, int64_t s, int64_t n, const GeneticCodeTable& code)
+      : q_(q), frame_(f), s_(s), n_(n), amino_(code.amino) {
+    pending_.assign(static_cast<size_t>(f.frame), ' ');
+  }
+  size_t Take(char* out, size_t count) override {
+    size_t made = 0;
+    while (made < count) {
+      if (used_ == pending_.size()) {
+        if (next_ > q_.size()) break;
+        NextCodon();
+      }
+      const size_t take = std::min(count - made, pending_.size() - used_);
+      std::memcpy(out + made, pending_.data() + used_, take);
+      made += take;
+      used_ += take;
+    }
+    return made;
+  }
+
+ private:
+  // Codon digit (A 0, C 1, G 2, T 3, either case), or -1.
+  static int Digit(char c) { return BaseDigit(platform::UpperAscii(c)); }
+  void NextCodon() {
+    pending_.clear();
+    used_ = 0;
+    const size_t i = next_;
+    next_ += 3;
+    const size_t size = q_.size();
+    const size_t from = i - 1 + static_cast<size_t>(frame_.frame);
+    const int64_t pos = static_cast<int64_t>(i);
+    if (n_ > 0 && (pos < s_ - 1 || pos > s_ + n_ - 2)) {
+      pending_ += ' ';
+    } else if (from + 3 <= size + 2) {
+      int d[3];
+      for (int k = 0; k < 3; ++k) d[k] = from + static_cast<size_t>(k) < size ? Digit(q_[from + static_cast<size_t>(k)]) : -1;
+      if (d[0] < 0 || d[1] < 0 || d[2] < 0) {
+        pending_ += '?';
+      } else if (frame_.reverse) {
+        // The reverse complement of the codon: its complemented letters in reverse order.
+        pending_ += amino_[static_cast<size_t>(CodonIndex(3 - d[2], 3 - d[1], 3 - d[0]))];
+      } else {
+        pending_ += amino_[static_cast<size_t>(CodonIndex(d[0], d[1], d[2]))];
+      }
+    } else {
+      pending_.append(size + 2 - from, ' ');
+    }
+    pending_ += "  ";
+  }
+
+  std::string_view q_;
+  Frame frame_;
+  int64_t s_, n_;
+  std::string_view amino_;
+  std::string pending_;
+  size_t used_ = 0;
+  size_t next_ = 1;  // the 1-based position of the next codon
+};
+
+// Writes a whole line from its source, in large pieces.
+bool WriteLine(LayoutWriter& out, LineSource& source) {
+  out.Begin();
+  std::string piece(size_t{1} << 16, ' ');
+  for (;;) {
+    const size_t got = source.Take(piece.data(), piece.size());
+    if (got > 0 && !out.Append(std::string_view(piece.data(), got))) return false;
+    if (got < piece.size()) break;
+  }
+  return out.End();
 }
 
 // Which columns of each name row are taken, kept beside the file so that finding a free
@@ -357,6 +436,10 @@ class LineCursor {
 class RowNames {
  public:
   void Add(uint64_t column, uint32_t name) {
+    // Each run starts from column 0, so that it can be read on its own.
+    const bool sameRun = !runs_.empty() && runs_.back().second == name;
+    if (!sameRun) last_ = 0;
+    if (sameRun && column < last_) ascending_ = false;
     const int64_t delta = static_cast<int64_t>(column) - static_cast<int64_t>(last_);
     uint64_t v = (static_cast<uint64_t>(delta) << 1) ^ static_cast<uint64_t>(delta >> 63);
     while (v >= 0x80) {
@@ -376,6 +459,7 @@ class RowNames {
     size_t k = 0;
     uint64_t column = 0;
     for (const auto& [end, name] : runs_) {
+      column = 0;
       while (k < end) {
         uint64_t v = 0;
         for (int shift = 0;; shift += 7) {
@@ -393,11 +477,101 @@ class RowNames {
     std::vector<uint8_t>().swap(bytes_);
     std::vector<std::pair<size_t, uint32_t>>().swap(runs_);
   }
+  // Every run's columns go up (as the hits of a result line do), so a row can be laid
+  // down from left to right, run beside run.
+  bool Ascending() const { return ascending_; }
+
+  // Reads one run from left to right.
+  class RunReader {
+   public:
+    RunReader(const RowNames& row, size_t run)
+        : bytes_(row.bytes_.data()), k_(run == 0 ? 0 : row.runs_[run - 1].first), end_(row.runs_[run].first),
+          name_(row.runs_[run].second) {
+      Advance();
+    }
+    bool Done() const { return done_; }
+    uint64_t Column() const { return column_; }
+    uint32_t Name() const { return name_; }
+    void Advance() {
+      if (k_ == end_) {
+        done_ = true;
+        return;
+      }
+      uint64_t v = 0;
+      for (int shift = 0;; shift += 7) {
+        const uint8_t b = bytes_[k_++];
+        v |= static_cast<uint64_t>(b & 0x7f) << shift;
+        if (!(b & 0x80)) break;
+      }
+      const int64_t delta = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+      column_ = static_cast<uint64_t>(static_cast<int64_t>(column_) + delta);
+    }
+
+   private:
+    const uint8_t* bytes_;
+    size_t k_, end_;
+    uint32_t name_;
+    uint64_t column_ = 0;
+    bool done_ = false;
+  };
+  size_t Runs() const { return runs_.size(); }
 
  private:
   std::vector<uint8_t> bytes_;
   std::vector<std::pair<size_t, uint32_t>> runs_;  // (end in bytes_, name)
   uint64_t last_ = 0;
+  bool ascending_ = true;
+};
+
+// A name row made tile by tile from its runs: only the names of the tile at hand (and
+// what the last one put past its end) are laid into a small buffer, never the whole row.
+class RowSource : public LineSource {
+ public:
+  RowSource(const RowNames& row, const std::vector<std::string>& names, uint64_t width, uint64_t tile,
+            size_t longest)
+      : names_(names), width_(width), tile_(tile), buffer_(static_cast<size_t>(tile) + longest, ' ') {
+    readers_.reserve(row.Runs());
+    for (size_t r = 0; r < row.Runs(); ++r) readers_.emplace_back(row, r);
+  }
+  size_t Take(char* out, size_t count) override {
+    size_t made = 0;
+    while (made < count && at_ < width_) {
+      if (at_ == end_) NextTile();
+      const size_t take = static_cast<size_t>(std::min<uint64_t>(count - made, end_ - at_));
+      std::memcpy(out + made, buffer_.data() + (at_ - start_), take);
+      made += take;
+      at_ += take;
+    }
+    return made;
+  }
+
+ private:
+  void NextTile() {
+    // What the names of the last tile put past its end comes first.
+    if (end_ > 0) {
+      const size_t carried = buffer_.size() - static_cast<size_t>(end_ - start_);
+      std::memmove(buffer_.data(), buffer_.data() + (end_ - start_), carried);
+      std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(carried), buffer_.end(), ' ');
+    }
+    start_ = end_;
+    end_ = std::min(start_ + tile_, width_);
+    for (RowNames::RunReader& run : readers_) {
+      for (; !run.Done() && run.Column() < end_; run.Advance()) {
+        const uint64_t column = run.Column();
+        const std::string& name = names_[run.Name()];
+        const size_t fits = static_cast<size_t>(std::min<uint64_t>(name.size(), width_ - column));
+        char* at = buffer_.data() + (column - start_);
+        for (size_t i = 0; i < fits; ++i)
+          if (name[i] != ' ') at[i] = name[i];
+      }
+    }
+  }
+
+  const std::vector<std::string>& names_;
+  uint64_t width_, tile_;
+  std::string buffer_;
+  std::vector<RowNames::RunReader> readers_;
+  uint64_t start_ = 0, end_ = 0, at_ = 0;
 };
 
 // Appends the name rows: blanks with the names' letters, each row ended by CR LF. Only
@@ -468,22 +642,38 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
     return outcome;
   };
   if (!tmp.Open(document.tmpPath)) return failed(tmp);
-  if (settings.outputNum == 0 && !WriteRuler(layout, n)) return failed(tmp);
-  layout.Begin();
-  if (!layout.Append(q) || !layout.End()) return failed(tmp);
-  if (settings.outputComp && !WriteComplement(layout, q)) return failed(tmp);
+  const int64_t s = static_cast<int64_t>(selection.start), len = static_cast<int64_t>(selection.length);
+  std::vector<Frame> frames;
   if (settings.outputOrfOn) {
-    const int64_t s = static_cast<int64_t>(selection.start), len = static_cast<int64_t>(selection.length);
-    int frames = settings.outputOrf;
+    int position = settings.outputOrf;
     if (settings.adjustOrf && len > 0) {
-      frames = static_cast<int>(s % 3) + 3;
-      outcome.outputOrf = frames;
+      position = static_cast<int>(s % 3) + 3;
+      outcome.outputOrf = position;
     }
     outcome.undoTextIsText = true;
-    for (Frame f : FramesOf(frames))
-      if (!WriteAminoLine(layout, q, f, s, len)) return failed(tmp);
+    frames = FramesOf(position);
   }
+  const GeneticCodeTable* code = FindGeneticCode(settings.geneticCode);
+  if (!code) code = &StandardGeneticCode();
+  // The lines above the names, made afresh for each file.
+  auto textLines = [&] {
+    std::vector<std::unique_ptr<LineSource>> made;
+    if (settings.outputNum == 0) made.push_back(std::make_unique<RulerSource>(n));
+    made.push_back(std::make_unique<TextSource>(q, false));
+    if (settings.outputComp) made.push_back(std::make_unique<TextSource>(q, true));
+    for (Frame f : frames) made.push_back(std::make_unique<AminoSource>(q, f, s, len, *code));
+    return made;
+  };
+  for (const std::unique_ptr<LineSource>& line : textLines())
+    if (!WriteLine(layout, *line)) return failed(tmp);
 
+  // The name rows, once placed: laid down tile by tile from memory when every result line's
+  // positions go up, else written whole and cut from the layout file as it lies.
+  std::vector<std::string> names;
+  std::vector<RowNames> placements;
+  bool fromMemory = true;
+  uint64_t rowWidth = 0;
+  size_t longest = 0;
   if (settings.outputRes) {
     const uint64_t l0 = tmp.Size();
     // The result file is made to exist, as an empty file when there was none.
@@ -499,7 +689,7 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
       show(NoRestrictionFileMessage);
       return outcome;
     }
-    const uint64_t rowWidth = n + kAnnotationMargin;
+    rowWidth = n + kAnnotationMargin;
     const uint64_t rowBytes = rowWidth + 2;
     if (rowWidth > UINT32_MAX) {
       show(TooLongForRowsMessage);
@@ -510,8 +700,7 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
     // instead of one small write per name.
     RowOccupancy rows(rowWidth);
     rows.AddRow();
-    std::vector<std::string> names;
-    std::vector<RowNames> placements(1);
+    placements.resize(1);
     bool warned = false;
     std::string name;
     uint32_t nameIndex = 0;
@@ -552,23 +741,48 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
     res.reset();
     const size_t rowCount = rows.Rows();
     rows = RowOccupancy(0);  // the occupancy is no longer needed
-    if (!WriteRows(tmp, rowWidth, placements, names)) return failed(tmp);
-    for (size_t r = 0; r < rowCount; ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
+    for (const RowNames& row : placements) fromMemory = fromMemory && row.Ascending();
+    for (const std::string& placedName : names) longest = std::max(longest, placedName.size());
+    longest = static_cast<size_t>(std::min<uint64_t>(longest, rowWidth));
+    if (fromMemory) {
+      for (const RowNames& row : placements) {
+        RowSource line(row, names, rowWidth, kRowTile, longest);
+        if (!WriteLine(layout, line)) return failed(tmp);
+      }
+    } else {
+      if (!WriteRows(tmp, rowWidth, placements, names)) return failed(tmp);
+      for (size_t r = 0; r < rowCount; ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
+    }
   }
   if (!tmp.Commit(false)) return failed(tmp);
   outcome.layoutWritten = true;
 
   platform::StagedFile doc;
   if (!doc.Open(document.docPath)) return failed(doc);
+  // Each line's next slice: from its source, or read from the layout file.
+  std::vector<std::unique_ptr<LineSource>> sources;
   std::vector<LineCursor> cursors;
-  cursors.reserve(lines.size());
-  for (const LineExtent& e : lines) cursors.emplace_back(tmp, e);
+  if (fromMemory) {
+    sources = textLines();
+    // The rows' tiles are held side by side: their width shrinks with their number.
+    const uint64_t tile = std::clamp<uint64_t>(kDocumentTiles / std::max<size_t>(placements.size(), 1), 1024, kRowTile);
+    for (const RowNames& row : placements) sources.push_back(std::make_unique<RowSource>(row, names, rowWidth, tile, longest));
+  } else {
+    cursors.reserve(lines.size());
+    for (const LineExtent& e : lines) cursors.emplace_back(tmp, e);
+  }
+  const size_t lineCount = fromMemory ? sources.size() : cursors.size();
+  std::string piece(static_cast<size_t>(w), ' ');
   int64_t total = 0;
   std::string text;
   for (uint64_t b = 0; b < n + w; b += w) {
-    for (size_t k = 0; k < cursors.size(); ++k) {
+    for (size_t k = 0; k < lineCount; ++k) {
       std::string_view slice;
-      if (!cursors[k].Slice(b, w, slice)) return failed(tmp);
+      if (fromMemory) {
+        slice = std::string_view(piece.data(), sources[k]->Take(piece.data(), piece.size()));
+      } else if (!cursors[k].Slice(b, w, slice)) {
+        return failed(tmp);
+      }
       if (along && k == 0) {
         total += static_cast<int64_t>(TrimmedLength(slice));
         text.assign(slice);
