@@ -25,6 +25,7 @@ constexpr uint64_t kAnnotationMargin = 18;  // blanks past the sequence in every
 constexpr int kCrowdedRows = 100;
 constexpr uint64_t kRowTile = 1 << 16;               // columns of a name row laid down at once
 constexpr uint64_t kDocumentTiles = uint64_t{32} << 20;  // bytes of all rows' tiles together
+constexpr size_t kMostStretches = size_t{1} << 20;
 
 struct LineExtent {
   uint64_t offset = 0, length = 0;  // the line's bytes, without its CR LF
@@ -437,9 +438,7 @@ class RowNames {
  public:
   void Add(uint64_t column, uint32_t name) {
     // Each run starts from column 0, so that it can be read on its own.
-    const bool sameRun = !runs_.empty() && runs_.back().second == name;
-    if (!sameRun) last_ = 0;
-    if (sameRun && column < last_) ascending_ = false;
+    if (runs_.empty() || runs_.back().second != name) last_ = 0;
     const int64_t delta = static_cast<int64_t>(column) - static_cast<int64_t>(last_);
     uint64_t v = (static_cast<uint64_t>(delta) << 1) ^ static_cast<uint64_t>(delta >> 63);
     while (v >= 0x80) {
@@ -477,18 +476,12 @@ class RowNames {
     std::vector<uint8_t>().swap(bytes_);
     std::vector<std::pair<size_t, uint32_t>>().swap(runs_);
   }
-  // Every run's columns go up (as the hits of a result line do), so a row can be laid
-  // down from left to right, run beside run.
-  bool Ascending() const { return ascending_; }
-
-  // Reads one run from left to right.
+  // Reads a stretch of a run whose columns go up, from left to right.
   class RunReader {
    public:
-    RunReader(const RowNames& row, size_t run)
-        : bytes_(row.bytes_.data()), k_(run == 0 ? 0 : row.runs_[run - 1].first), end_(row.runs_[run].first),
-          name_(row.runs_[run].second) {
-      Advance();
-    }
+    // At the entry of `column` whose bytes end at `next`; the stretch ends at `end`.
+    RunReader(const uint8_t* bytes, size_t next, size_t end, uint32_t name, uint64_t column)
+        : bytes_(bytes), k_(next), end_(end), name_(name), column_(column) {}
     bool Done() const { return done_; }
     uint64_t Column() const { return column_; }
     uint32_t Name() const { return name_; }
@@ -514,25 +507,60 @@ class RowNames {
     uint64_t column_ = 0;
     bool done_ = false;
   };
-  size_t Runs() const { return runs_.size(); }
+  // The row cut into stretches whose columns go up: the hits of a result line come in
+  // order, one stretch for each strand at most; a file edited by hand may have more.
+  std::vector<RunReader> Stretches() const {
+    std::vector<RunReader> out;
+    size_t k = 0;
+    for (const auto& [end, name] : runs_) {
+      uint64_t column = 0, previous = 0;
+      size_t first = k;  // where the stretch's first entry begins
+      uint64_t firstColumn = 0;
+      size_t afterFirst = k;
+      while (k < end) {
+        const size_t at = k;
+        column = Decode(k, column);
+        if (at == first) {
+          firstColumn = column;
+          afterFirst = k;
+        } else if (column < previous) {
+          out.emplace_back(bytes_.data(), afterFirst, at, name, firstColumn);
+          first = at;
+          firstColumn = column;
+          afterFirst = k;
+        }
+        previous = column;
+      }
+      if (first < end) out.emplace_back(bytes_.data(), afterFirst, end, name, firstColumn);
+    }
+    return out;
+  }
 
  private:
+  uint64_t Decode(size_t& k, uint64_t column) const {
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = bytes_[k++];
+      v |= static_cast<uint64_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) break;
+    }
+    const int64_t delta = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+    return static_cast<uint64_t>(static_cast<int64_t>(column) + delta);
+  }
+
   std::vector<uint8_t> bytes_;
   std::vector<std::pair<size_t, uint32_t>> runs_;  // (end in bytes_, name)
   uint64_t last_ = 0;
-  bool ascending_ = true;
 };
 
 // A name row made tile by tile from its runs: only the names of the tile at hand (and
 // what the last one put past its end) are laid into a small buffer, never the whole row.
 class RowSource : public LineSource {
  public:
-  RowSource(const RowNames& row, const std::vector<std::string>& names, uint64_t width, uint64_t tile,
-            size_t longest)
-      : names_(names), width_(width), tile_(tile), buffer_(static_cast<size_t>(tile) + longest, ' ') {
-    readers_.reserve(row.Runs());
-    for (size_t r = 0; r < row.Runs(); ++r) readers_.emplace_back(row, r);
-  }
+  RowSource(std::vector<RowNames::RunReader> stretches, const std::vector<std::string>& names, uint64_t width,
+            uint64_t tile, size_t longest)
+      : names_(names), width_(width), tile_(tile), buffer_(static_cast<size_t>(tile) + longest, ' '),
+        readers_(std::move(stretches)) {}
   size_t Take(char* out, size_t count) override {
     size_t made = 0;
     while (made < count && at_ < width_) {
@@ -741,12 +769,16 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
     res.reset();
     const size_t rowCount = rows.Rows();
     rows = RowOccupancy(0);  // the occupancy is no longer needed
-    for (const RowNames& row : placements) fromMemory = fromMemory && row.Ascending();
+    // Each stretch is read by a cursor of its own; a file of stretches by the million (hits
+    // in no order, as only a hand could make) is cut from the layout file instead.
+    size_t stretches = 0;
+    for (const RowNames& row : placements) stretches += row.Stretches().size();
+    fromMemory = stretches <= kMostStretches;
     for (const std::string& placedName : names) longest = std::max(longest, placedName.size());
     longest = static_cast<size_t>(std::min<uint64_t>(longest, rowWidth));
     if (fromMemory) {
       for (const RowNames& row : placements) {
-        RowSource line(row, names, rowWidth, kRowTile, longest);
+        RowSource line(row.Stretches(), names, rowWidth, kRowTile, longest);
         if (!WriteLine(layout, line)) return failed(tmp);
       }
     } else {
@@ -766,7 +798,7 @@ PresentationOutcome MakePresentation(std::string_view q, Selection selection, co
     sources = textLines();
     // The rows' tiles are held side by side: their width shrinks with their number.
     const uint64_t tile = std::clamp<uint64_t>(kDocumentTiles / std::max<size_t>(placements.size(), 1), 1024, kRowTile);
-    for (const RowNames& row : placements) sources.push_back(std::make_unique<RowSource>(row, names, rowWidth, tile, longest));
+    for (const RowNames& row : placements) sources.push_back(std::make_unique<RowSource>(row.Stretches(), names, rowWidth, tile, longest));
   } else {
     cursors.reserve(lines.size());
     for (const LineExtent& e : lines) cursors.emplace_back(tmp, e);

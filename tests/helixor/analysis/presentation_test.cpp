@@ -102,6 +102,31 @@ TEST_F(PresentationTest, ComplementAndAminoAcidLines) {
   }
 }
 
+TEST_F(PresentationTest, AminoLinesUseTheChosenGeneticCode) {
+  // AGA, TGA, ATA and TCT: table 2 (vertebrate mitochondria) reads AGA as a stop, TGA as W
+  // and ATA as M; the reverse frame ends in the complement of TCT, AGA again.
+  text_ = "AGATGAATATCT";
+  const struct {
+    int code, orf;
+    std::string aminoLine;
+  } cases[] = {
+      {1, 3, "R  *  I  S  "}, {2, 3, "*  W  M  S  "}, {1, 6, "S  S  Y  R  "}, {2, 6, "S  S  Y  *  "},
+      // A number that names no table reads as table 1.
+      {7, 3, "R  *  I  S  "},
+  };
+  for (const auto& c : cases) {
+    settings_.geneticCode = c.code;
+    settings_.outputOrfOn = true;
+    settings_.outputOrf = c.orf;
+    ASSERT_TRUE(Run().written);
+    EXPECT_EQ(Read(document_.tmpPath), "        10\r\n" + text_ + "\r\n" + c.aminoLine + "\r\n")
+        << "table " << c.code << ", frames " << c.orf;
+    // The document is cut from the same lines: its first block holds the line's first ten places.
+    const std::string doc = Read(document_.docPath);
+    EXPECT_NE(doc.find(c.aminoLine.substr(0, 10) + "\r\n"), std::string::npos) << doc;
+  }
+}
+
 TEST_F(PresentationTest, SelectionChoosesTheFrameAndBlanksTheRest) {
   settings_.outputOrfOn = true;
   settings_.outputOrf = 0;
