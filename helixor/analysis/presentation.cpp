@@ -221,63 +221,85 @@ bool WriteLine(LayoutWriter& out, LineSource& source) {
 // instead of every name below a crowded column trying every row from 0 again.
 class RowOccupancy {
  public:
-  explicit RowOccupancy(uint64_t width) : width_(width), blocks_((width + kBlock - 1) / kBlock) {}
-  size_t Rows() const { return rows_.size(); }
-  void AddRow() { rows_.emplace_back(blocks_); }
+  explicit RowOccupancy(uint64_t width) : width_(width), blocks_(static_cast<size_t>((width + kBlock - 1) / kBlock)) {}
+  size_t Rows() const { return rows_; }
+  void AddRow() { ++rows_; }
   // The lowest row from which `length` columns at `from` are free; rows are added as needed.
   size_t FirstFit(uint64_t from, size_t length) {
     uint16_t* hint = nullptr;
     auto found = hints_.find(length);
     // A length's hints cost as much as 16 rows: they come once the rows outweigh them
     // four times over, so a genome of ordinary depth never pays for them.
-    if (found == hints_.end() && rows_.size() > kDeep * (hints_.size() + 1))
+    if (found == hints_.end() && rows_ > kDeep * (hints_.size() + 1))
       found = hints_.emplace(length, std::vector<uint16_t>(width_, 0)).first;
     if (found != hints_.end()) hint = &found->second[from];
     size_t r = hint ? *hint : 0;
-    while (r < rows_.size() && !Free(r, from, length)) ++r;
+    const uint64_t bit = from % 64;
+    if (bit + length <= 64) {
+      // Within one word: the rows of that word lie side by side.
+      const Block& block = blocks_[static_cast<size_t>(from / kBlock)];
+      const uint64_t mask = (length == 64 ? ~uint64_t{0} : ((uint64_t{1} << length) - 1)) << bit;
+      const size_t height = std::min(block.height, rows_);
+      const uint64_t* words = block.words.get() + (from % kBlock) / 64 * block.height;
+      while (r < height && (words[r] & mask)) ++r;
+    } else {
+      while (r < rows_ && !Free(r, from, length)) ++r;
+    }
     // Deeper than a hint holds, the search goes on from its largest value.
     if (hint) *hint = static_cast<uint16_t>(std::min<size_t>(r, UINT16_MAX));
-    if (r == rows_.size()) AddRow();
+    if (r == rows_) AddRow();
     return r;
   }
   void Mark(size_t row, uint64_t from, std::string_view name) {
-    Row& bits = rows_[row];
     for (size_t k = 0; k < name.size(); ++k) {
       if (name[k] == ' ') continue;
       const uint64_t c = from + k;
-      std::unique_ptr<uint64_t[]>& block = bits[static_cast<size_t>(c / kBlock)];
-      if (!block) block = std::make_unique<uint64_t[]>(kBlock / 64);  // zeroed
-      block[(c % kBlock) / 64] |= uint64_t{1} << (c % 64);
+      Block& block = blocks_[static_cast<size_t>(c / kBlock)];
+      if (row >= block.height) Grow(block, row + 1);
+      block.words[static_cast<size_t>((c % kBlock) / 64 * block.height + row)] |= uint64_t{1} << (c % 64);
     }
   }
 
  private:
   static constexpr size_t kDeep = 64;
-  // Each row is kept in blocks of columns made on first use: the deep rows of a genome
-  // hold a name here and there, and cost little more than their block list.
+  // The columns are kept in blocks, and in a block each word of 64 columns holds its rows
+  // side by side, as deep as the deepest name there: a search down the rows at a column
+  // reads one or two cache lines, and the deep rows of a genome cost little where unused.
   static constexpr uint64_t kBlock = 4096;
-  using Row = std::vector<std::unique_ptr<uint64_t[]>>;
-  uint64_t Word(const Row& row, uint64_t word) const {
-    const std::unique_ptr<uint64_t[]>& block = row[static_cast<size_t>(word / (kBlock / 64))];
-    return block ? block[word % (kBlock / 64)] : 0;
+  static constexpr size_t kWords = kBlock / 64;
+  static constexpr size_t kGrowth = 4;  // rows added to a block at once
+  struct Block {
+    size_t height = 0;                     // rows held
+    std::unique_ptr<uint64_t[]> words;     // [word * height + row]
+  };
+  static void Grow(Block& block, size_t rows) {
+    const size_t height = (rows + kGrowth - 1) / kGrowth * kGrowth;
+    std::unique_ptr<uint64_t[]> words = std::make_unique<uint64_t[]>(kWords * height);  // zeroed
+    for (size_t w = 0; w < kWords && block.height > 0; ++w)
+      std::memcpy(words.get() + w * height, block.words.get() + w * block.height, block.height * sizeof(uint64_t));
+    block.words = std::move(words);
+    block.height = height;
+  }
+  uint64_t Word(size_t row, uint64_t word) const {
+    const Block& block = blocks_[static_cast<size_t>(word / kWords)];
+    return row < block.height ? block.words[static_cast<size_t>(word % kWords * block.height + row)] : 0;
   }
   bool Free(size_t row, uint64_t from, size_t length) const {
-    const Row& bits = rows_[row];
     uint64_t c = from;
     const uint64_t end = from + length;
     while (c < end) {
       const uint64_t bit = c % 64;
       const uint64_t take = std::min<uint64_t>(64 - bit, end - c);
       const uint64_t mask = (take == 64 ? ~uint64_t{0} : ((uint64_t{1} << take) - 1)) << bit;
-      if (Word(bits, c / 64) & mask) return false;
+      if (Word(row, c / 64) & mask) return false;
       c += take;
     }
     return true;
   }
 
   uint64_t width_;
-  size_t blocks_;
-  std::vector<Row> rows_;
+  std::vector<Block> blocks_;
+  size_t rows_ = 0;
   std::map<size_t, std::vector<uint16_t>> hints_;
 };
 
