@@ -229,7 +229,7 @@ class RowOccupancy {
     uint16_t* hint = nullptr;
     auto found = hints_.find(length);
     // A length's hints cost as much as 16 rows: they come once the rows outweigh them
-    // four times over, so a genome of ordinary depth never pays for them.
+    // sixteen times over, so a genome of ordinary depth never pays for them.
     if (found == hints_.end() && rows_ > kDeep * (hints_.size() + 1))
       found = hints_.emplace(length, std::vector<uint16_t>(width_, 0)).first;
     if (found != hints_.end()) hint = &found->second[from];
@@ -261,7 +261,8 @@ class RowOccupancy {
   }
 
  private:
-  static constexpr size_t kDeep = 64;
+  // Rows side by side make a deep search cheap: hints only pay where rows go very deep.
+  static constexpr size_t kDeep = 256;
   // The columns are kept in blocks, and in a block each word of 64 columns holds its rows
   // side by side, as deep as the deepest name there: a search down the rows at a column
   // reads one or two cache lines, and the deep rows of a genome cost little where unused.
@@ -456,6 +457,24 @@ class LineCursor {
 // distance from the one before in a variable number of bytes (the hits of one result line
 // come together and in order, so most take one or two), and runs of them that belong to
 // one name. A genome has tens of millions of hits.
+// Bytes kept in chunks of a fixed size: a row's list grows without the doubling of a
+// vector, which can leave half of a genome's largest lists unused at the end.
+class ChunkedBytes {
+ public:
+  void push_back(uint8_t b) {
+    if (size_ % kChunk == 0) chunks_.push_back(std::make_unique<uint8_t[]>(kChunk));
+    chunks_.back()[size_ % kChunk] = b;
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  uint8_t operator[](size_t k) const { return chunks_[k / kChunk][k % kChunk]; }
+
+ private:
+  static constexpr size_t kChunk = 16384;
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  size_t size_ = 0;
+};
+
 class RowNames {
  public:
   void Add(uint64_t column, uint32_t name) {
@@ -495,15 +514,15 @@ class RowNames {
     }
   }
   void Clear() {
-    std::vector<uint8_t>().swap(bytes_);
+    bytes_ = ChunkedBytes();
     std::vector<std::pair<size_t, uint32_t>>().swap(runs_);
   }
   // Reads a stretch of a run whose columns go up, from left to right.
   class RunReader {
    public:
     // At the entry of `column` whose bytes end at `next`; the stretch ends at `end`.
-    RunReader(const uint8_t* bytes, size_t next, size_t end, uint32_t name, uint64_t column)
-        : bytes_(bytes), k_(next), end_(end), name_(name), column_(column) {}
+    RunReader(const ChunkedBytes& bytes, size_t next, size_t end, uint32_t name, uint64_t column)
+        : bytes_(&bytes), k_(next), end_(end), name_(name), column_(column) {}
     bool Done() const { return done_; }
     uint64_t Column() const { return column_; }
     uint32_t Name() const { return name_; }
@@ -514,7 +533,7 @@ class RowNames {
       }
       uint64_t v = 0;
       for (int shift = 0;; shift += 7) {
-        const uint8_t b = bytes_[k_++];
+        const uint8_t b = (*bytes_)[k_++];
         v |= static_cast<uint64_t>(b & 0x7f) << shift;
         if (!(b & 0x80)) break;
       }
@@ -523,7 +542,7 @@ class RowNames {
     }
 
    private:
-    const uint8_t* bytes_;
+    const ChunkedBytes* bytes_;
     size_t k_, end_;
     uint32_t name_;
     uint64_t column_ = 0;
@@ -546,14 +565,14 @@ class RowNames {
           firstColumn = column;
           afterFirst = k;
         } else if (column < previous) {
-          out.emplace_back(bytes_.data(), afterFirst, at, name, firstColumn);
+          out.emplace_back(bytes_, afterFirst, at, name, firstColumn);
           first = at;
           firstColumn = column;
           afterFirst = k;
         }
         previous = column;
       }
-      if (first < end) out.emplace_back(bytes_.data(), afterFirst, end, name, firstColumn);
+      if (first < end) out.emplace_back(bytes_, afterFirst, end, name, firstColumn);
     }
     return out;
   }
@@ -570,7 +589,7 @@ class RowNames {
     return static_cast<uint64_t>(static_cast<int64_t>(column) + delta);
   }
 
-  std::vector<uint8_t> bytes_;
+  ChunkedBytes bytes_;
   std::vector<std::pair<size_t, uint32_t>> runs_;  // (end in bytes_, name)
   uint64_t last_ = 0;
 };
