@@ -235,13 +235,14 @@ class RowOccupancy {
     if (found != hints_.end()) hint = &found->second[from];
     size_t r = hint ? *hint : 0;
     const uint64_t bit = from % 64;
+    const Block& block = blocks_[static_cast<size_t>(from / kBlock)];
     if (bit + length <= 64) {
       // Within one word: the rows of that word lie side by side.
-      const Block& block = blocks_[static_cast<size_t>(from / kBlock)];
       const uint64_t mask = (length == 64 ? ~uint64_t{0} : ((uint64_t{1} << length) - 1)) << bit;
       const size_t height = std::min(block.height, rows_);
       const uint64_t* words = block.words.get() + (from % kBlock) / 64 * block.height;
       while (r < height && (words[r] & mask)) ++r;
+      if (r >= height && r < rows_ && !block.deep.empty()) r = FirstFreeDeep(block, from, length, r);
     } else {
       while (r < rows_ && !Free(r, from, length)) ++r;
     }
@@ -251,28 +252,68 @@ class RowOccupancy {
     return r;
   }
   void Mark(size_t row, uint64_t from, std::string_view name) {
-    for (size_t k = 0; k < name.size(); ++k) {
-      if (name[k] == ' ') continue;
+    for (size_t k = 0; k < name.size();) {
+      if (name[k] == ' ') {
+        ++k;
+        continue;
+      }
+      // A stretch of letters, cut where a block ends.
       const uint64_t c = from + k;
       Block& block = blocks_[static_cast<size_t>(c / kBlock)];
-      if (row >= block.height) Grow(block, row + 1);
-      block.words[static_cast<size_t>((c % kBlock) / 64 * block.height + row)] |= uint64_t{1} << (c % 64);
+      size_t end = k;
+      while (end < name.size() && name[end] != ' ' && (from + end) / kBlock == c / kBlock) ++end;
+      if (row < block.height || (row < kDense && block.deep.empty()) || block.bitsOnly) {
+        if (row >= block.height) Grow(block, row + 1);
+        for (size_t i = k; i < end; ++i) {
+          const uint64_t col = from + i;
+          block.words[static_cast<size_t>((col % kBlock) / 64 * block.height + row)] |= uint64_t{1} << (col % 64);
+        }
+      } else {
+        const Span span{static_cast<uint32_t>(row), static_cast<uint16_t>(c % kBlock),
+                        static_cast<uint16_t>(c % kBlock + (end - k))};
+        // In the order of their first columns, so that a search looks at its neighbours only.
+        block.deep.insert(std::upper_bound(block.deep.begin(), block.deep.end(), span,
+                                           [](const Span& a, const Span& b) { return a.from < b.from; }),
+                          span);
+        block.longestDeep = std::max<uint16_t>(block.longestDeep, static_cast<uint16_t>(end - k));
+        if (block.deep.size() > kMostDeep) AllBits(block);
+      }
+      k = end;
     }
   }
 
  private:
   // Rows side by side make a deep search cheap: hints only pay where rows go very deep.
   static constexpr size_t kDeep = 256;
-  // The columns are kept in blocks, and in a block each word of 64 columns holds its rows
-  // side by side, as deep as the deepest name there: a search down the rows at a column
-  // reads one or two cache lines, and the deep rows of a genome cost little where unused.
+  // The columns are kept in blocks. In a block the upper rows, which a genome fills densely,
+  // are bits, each word of 64 columns with its rows side by side, so a search down the rows
+  // reads a cache line or two; the names below them, a few to a block, are kept as spans.
+  // A block crowded with deep names (a short sequence with many hits) turns to bits whole.
   static constexpr uint64_t kBlock = 4096;
   static constexpr size_t kWords = kBlock / 64;
-  static constexpr size_t kGrowth = 4;  // rows added to a block at once
-  struct Block {
-    size_t height = 0;                     // rows held
-    std::unique_ptr<uint64_t[]> words;     // [word * height + row]
+  static constexpr size_t kGrowth = 4;      // rows of bits added to a block at once
+  static constexpr size_t kDense = 16;      // rows kept as bits in every block
+  static constexpr size_t kMostDeep = 1024;  // spans a block keeps before it turns to bits
+  struct Span {
+    uint32_t row;
+    uint16_t from, to;  // columns [from, to) of the block
   };
+  struct Block {
+    size_t height = 0;                  // rows of bits
+    std::unique_ptr<uint64_t[]> words;  // [word * height + row]
+    std::vector<Span> deep;             // names in rows from `height` down, by first column
+    uint16_t longestDeep = 0;           // the widest span there
+    bool bitsOnly = false;
+  };
+  // The spans of a block that may meet columns [lo, hi) of it.
+  static std::pair<const Span*, const Span*> Near(const Block& block, uint64_t lo, uint64_t hi) {
+    const uint64_t first = lo > block.longestDeep ? lo - block.longestDeep : 0;
+    const Span* begin = std::lower_bound(block.deep.data(), block.deep.data() + block.deep.size(), first,
+                                         [](const Span& a, uint64_t c) { return a.from < c; });
+    const Span* end = std::lower_bound(begin, block.deep.data() + block.deep.size(), hi,
+                                       [](const Span& a, uint64_t c) { return a.from < c; });
+    return {begin, end};
+  }
   static void Grow(Block& block, size_t rows) {
     const size_t height = (rows + kGrowth - 1) / kGrowth * kGrowth;
     std::unique_ptr<uint64_t[]> words = std::make_unique<uint64_t[]>(kWords * height);  // zeroed
@@ -280,6 +321,31 @@ class RowOccupancy {
       std::memcpy(words.get() + w * height, block.words.get() + w * block.height, block.height * sizeof(uint64_t));
     block.words = std::move(words);
     block.height = height;
+  }
+  static void AllBits(Block& block) {
+    size_t deepest = block.height;
+    for (const Span& s : block.deep) deepest = std::max<size_t>(deepest, s.row + 1);
+    Grow(block, deepest);
+    for (const Span& s : block.deep)
+      for (size_t c = s.from; c < s.to; ++c) block.words[c / 64 * block.height + s.row] |= uint64_t{1} << (c % 64);
+    std::vector<Span>().swap(block.deep);
+    block.longestDeep = 0;
+    block.bitsOnly = true;
+  }
+  // The lowest row from `r` on (all below the block's bits) where no span of the block
+  // meets [from, from + length).
+  size_t FirstFreeDeep(const Block& block, uint64_t from, size_t length, size_t r) {
+    const uint64_t lo = from % kBlock, hi = lo + length;
+    taken_.clear();
+    const auto [begin, end] = Near(block, lo, hi);
+    for (const Span* s = begin; s != end; ++s)
+      if (s->row >= r && s->to > lo) taken_.push_back(s->row);
+    std::sort(taken_.begin(), taken_.end());
+    for (uint32_t row : taken_) {
+      if (row > r) break;
+      if (row == r) ++r;
+    }
+    return r;
   }
   uint64_t Word(size_t row, uint64_t word) const {
     const Block& block = blocks_[static_cast<size_t>(word / kWords)];
@@ -295,6 +361,16 @@ class RowOccupancy {
       if (Word(row, c / 64) & mask) return false;
       c += take;
     }
+    // The spans of the blocks the columns reach, which all lie below the blocks' bits.
+    for (uint64_t b = from / kBlock; b <= (end - 1) / kBlock; ++b) {
+      const Block& block = blocks_[static_cast<size_t>(b)];
+      if (row < block.height) continue;
+      const uint64_t start = b * kBlock;
+      const uint64_t lo = from > start ? from - start : 0, hi = std::min(end - start, kBlock);
+      const auto [first, last] = Near(block, lo, hi);
+      for (const Span* s = first; s != last; ++s)
+        if (s->row == row && s->to > lo) return false;
+    }
     return true;
   }
 
@@ -302,6 +378,7 @@ class RowOccupancy {
   std::vector<Block> blocks_;
   size_t rows_ = 0;
   std::map<size_t, std::vector<uint16_t>> hints_;
+  std::vector<uint32_t> taken_;
 };
 
 // Splits a file read in chunks into lines (CR LF, LF and a lone CR end a line) and hands
