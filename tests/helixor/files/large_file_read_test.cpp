@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "helixor/files/gzip_file.h"
 #include "helixor/files/mapped_file.h"
 #include "helixor/files/sequence_file.h"
 #include "tests/support/plain_files.h"
@@ -140,6 +141,8 @@ TEST_F(LargeFileRead, MappedFilesReadAsTheSameBytesInMemory) {
       {"FASTA, second record", fasta, 1, true, SeqFormat::Fasta, big.substr(1'500'000)},
       {"numbered EMBL", embl, 0, true, SeqFormat::Embl, big.substr(0, 1'200'000)},
       {"no such record", big, 1, false, SeqFormat::Staden, ""},
+      {"gzip, inflated from the mapping", Gzip(genBankLf), 0, true, SeqFormat::GenBank, big},
+      {"gzip cut short", Gzip(genBankLf).substr(0, 1'100'000), 0, false, SeqFormat::GenBank, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
