@@ -28,6 +28,8 @@ class MappedFile {
   // The pages wholly before `offset` are done with: they leave this process's memory (the
   // page cache keeps them), so reading a file costs about the memory of what is kept.
   void Release(size_t offset);
+  // A later pass reads the bytes from the start again: what it maps anew can be let go.
+  void Rewind() { released_ = 0; }
 
  private:
   const char* data_ = nullptr;

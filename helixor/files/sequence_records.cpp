@@ -1,6 +1,7 @@
 // Reading a whole file: gzip, the check that a bare text is text at all, and the records of
 // a file that holds several. The layout rules themselves are in sequence_file.cpp.
 #include <array>
+#include <functional>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -40,12 +41,25 @@ Kind Sniff(std::string_view bytes) {
 
 // Where each record begins. A FASTA record at each line that begins with ">"; a GenBank or
 // EMBL entry at the first LOCUS or "ID   " line after a "//" line; a bare text is one record.
-std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind) {
+// `passed(offset)`, when given, hears how far the search has gone.
+std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind, const std::function<void(size_t)>& passed = {}) {
   std::vector<size_t> starts;
   if (kind == Kind::Bare) return {0};
+  // Searched in windows, so that a mapped file's pages can go as the search passes them.
+  auto find = [&bytes, &passed](std::string_view needle, size_t from) {
+    constexpr size_t kWindow = size_t{8} << 20;
+    while (from < bytes.size()) {
+      const size_t stop = bytes.size() - from > kWindow ? from + kWindow : bytes.size();
+      const size_t hit = bytes.substr(0, stop).find(needle, from);
+      if (hit != std::string_view::npos || stop == bytes.size()) return hit;
+      from = stop - (needle.size() - 1);  // a needle across the window's end
+      if (passed) passed(from);
+    }
+    return std::string_view::npos;
+  };
   if (kind == Kind::Fasta) {
     size_t at = 0;
-    while ((at = bytes.find('>', at)) != std::string_view::npos) {
+    while ((at = find(">", at)) != std::string_view::npos) {
       if (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r') starts.push_back(at);
       ++at;
     }
@@ -63,7 +77,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind) {
     return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
   };
   size_t at = 0;
-  while ((at = bytes.find("//", at)) != std::string_view::npos) {
+  while ((at = find("//", at)) != std::string_view::npos) {
     if (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') {
       at += 2;
       continue;
@@ -256,7 +270,14 @@ void RunRead(ReadJob& job) {
   const std::string_view bytes = job.bytes;
   const Kind kind = Sniff(bytes);
   const bool bare = kind == Kind::Bare;
-  job.starts = RecordStarts(bytes, kind);
+  job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
+    if (job.map) job.map->Release(offset);
+  });
+  // The records are read from the start again, their pages mapped anew as they are read.
+  if (job.map) {
+    job.map->Release(bytes.size());
+    job.map->Rewind();
+  }
   const std::vector<size_t>& starts = job.starts;
   // A bare text is checked as its letters are taken; one that has no such record is
   // checked on its own, as whether it is text at all is the first thing said.
