@@ -315,7 +315,10 @@ class RowOccupancy {
     return {begin, end};
   }
   static void Grow(Block& block, size_t rows) {
-    const size_t height = (rows + kGrowth - 1) / kGrowth * kGrowth;
+    // A few rows at a time up to the dense ones; a crowded block grows by half, so that
+    // thousands of rows are not copied thousands of times.
+    size_t height = (rows + kGrowth - 1) / kGrowth * kGrowth;
+    if (block.height >= kDense) height = std::max(height, block.height + block.height / 2);
     std::unique_ptr<uint64_t[]> words = std::make_unique<uint64_t[]>(kWords * height);  // zeroed
     for (size_t w = 0; w < kWords && block.height > 0; ++w)
       std::memcpy(words.get() + w * height, block.words.get() + w * block.height, block.height * sizeof(uint64_t));
