@@ -25,7 +25,6 @@ bool StartsWith(std::string_view line, std::string_view word) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
-
 // The layout family of the first record, as the reader will decide it.
 enum class Kind { Bare, Entry, Fasta };
 
