@@ -146,17 +146,23 @@ class AminoSource : public LineSource {
  public:
   AminoSource(std::string_view q, Frame f, int64_t s, int64_t n, const GeneticCodeTable& code)
       : q_(q), frame_(f), s_(s), n_(n), amino_(code.amino) {
-    pending_.assign(static_cast<size_t>(f.frame), ' ');
+    for (int c = 0; c < 256; ++c) digit_[static_cast<size_t>(c)] = static_cast<int8_t>(BaseDigit(platform::UpperAscii(static_cast<char>(c))));
+    pendingSize_ = static_cast<size_t>(f.frame);
+    std::fill(pending_, pending_ + pendingSize_, ' ');
   }
   size_t Take(char* out, size_t count) override {
     size_t made = 0;
     while (made < count) {
-      if (used_ == pending_.size()) {
+      if (used_ == pendingSize_) {
         if (next_ > q_.size()) break;
-        NextCodon();
+        // Whole codons straight into `out` while they fit; the last one through `pending_`.
+        while (count - made >= kLongest && next_ <= q_.size()) made += NextCodon(out + made);
+        if (made == count || next_ > q_.size()) continue;
+        pendingSize_ = NextCodon(pending_);
+        used_ = 0;
       }
-      const size_t take = std::min(count - made, pending_.size() - used_);
-      std::memcpy(out + made, pending_.data() + used_, take);
+      const size_t take = std::min(count - made, pendingSize_ - used_);
+      std::memcpy(out + made, pending_ + used_, take);
       made += take;
       used_ += take;
     }
@@ -164,41 +170,43 @@ class AminoSource : public LineSource {
   }
 
  private:
-  // Codon digit (A 0, C 1, G 2, T 3, either case), or -1.
-  static int Digit(char c) { return BaseDigit(platform::UpperAscii(c)); }
-  void NextCodon() {
-    pending_.clear();
-    used_ = 0;
+  static constexpr size_t kLongest = 4;  // a remainder of two blanks and the two after it
+  // Writes the next codon's letters and blanks at `w`; returns how many.
+  size_t NextCodon(char* w) {
     const size_t i = next_;
     next_ += 3;
     const size_t size = q_.size();
     const size_t from = i - 1 + static_cast<size_t>(frame_.frame);
     const int64_t pos = static_cast<int64_t>(i);
+    size_t k = 0;
     if (n_ > 0 && (pos < s_ - 1 || pos > s_ + n_ - 2)) {
-      pending_ += ' ';
+      w[k++] = ' ';
     } else if (from + 3 <= size + 2) {
       int d[3];
-      for (int k = 0; k < 3; ++k) d[k] = from + static_cast<size_t>(k) < size ? Digit(q_[from + static_cast<size_t>(k)]) : -1;
+      for (size_t j = 0; j < 3; ++j) d[j] = from + j < size ? digit_[static_cast<unsigned char>(q_[from + j])] : -1;
       if (d[0] < 0 || d[1] < 0 || d[2] < 0) {
-        pending_ += '?';
+        w[k++] = '?';
       } else if (frame_.reverse) {
         // The reverse complement of the codon: its complemented letters in reverse order.
-        pending_ += amino_[static_cast<size_t>(CodonIndex(3 - d[2], 3 - d[1], 3 - d[0]))];
+        w[k++] = amino_[static_cast<size_t>(CodonIndex(3 - d[2], 3 - d[1], 3 - d[0]))];
       } else {
-        pending_ += amino_[static_cast<size_t>(CodonIndex(d[0], d[1], d[2]))];
+        w[k++] = amino_[static_cast<size_t>(CodonIndex(d[0], d[1], d[2]))];
       }
     } else {
-      pending_.append(size + 2 - from, ' ');
+      for (size_t j = from; j < size + 2; ++j) w[k++] = ' ';
     }
-    pending_ += "  ";
+    w[k++] = ' ';
+    w[k++] = ' ';
+    return k;
   }
 
   std::string_view q_;
   Frame frame_;
   int64_t s_, n_;
   std::string_view amino_;
-  std::string pending_;
-  size_t used_ = 0;
+  std::array<int8_t, 256> digit_{};
+  char pending_[8] = {};
+  size_t pendingSize_ = 0, used_ = 0;
   size_t next_ = 1;  // the 1-based position of the next codon
 };
 
