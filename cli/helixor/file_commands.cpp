@@ -98,16 +98,18 @@ void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect) {
 int LoadFile(const FileOptions& options, LoadedFile& file) {
   helixor::Document& doc = file.document;
   const std::string& path = options.file;
-  std::string bytes, message;
-  if (!companion::ReadInput(path, bytes, message)) return companion::Fail(kProgram, message);
   // Standard input has no name: its result files are "stdin.res" and so on, here.
   const bool fromStdin = path == "-";
+  std::string bytes, message;
+  if (fromStdin && !companion::ReadInput(path, bytes, message)) return companion::Fail(kProgram, message);
   doc.currentPath = fromStdin ? "stdin" : path;
   doc.shortName = BaseName(doc.currentPath);
   size_t slash = doc.currentPath.rfind('/');
   doc.fileDir = slash == std::string::npos ? std::string() : doc.currentPath.substr(0, slash + 1);
-  helixor::FileResult r = helixor::ReadSequenceBytes(std::move(bytes), fromStdin ? "standard input" : path, doc,
-                                                     file.text, options.record - 1);
+  // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
+  helixor::FileResult r =
+      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, file.text, options.record - 1)
+                : helixor::ReadSequenceFile(path, doc, file.text, options.record - 1);
   if (!r) return companion::Fail(kProgram, r.message);
   helixor::DeriveOutputNames(doc);
   if (!options.select.empty()) {

@@ -1,11 +1,15 @@
 #include "helixor/files/sequence_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "helixor/core/sequence_kernels.h"
 #include "helixor/files/gzip_file.h"
+#include "helixor/files/mapped_file.h"
 #include "platform/atomic_file.h"
+#include "platform/file_replacement.h"
 #include "platform/text_rules.h"
 
 namespace helixor {
@@ -55,14 +59,65 @@ void AppendHeader(std::string& out, std::string_view header) {
   }
 }
 
-// Packs the letters and hyphens of bytes from `start` on at the front of `bytes`, which
-// then holds only the sequence; a "//" line ends it when asked.
-void PackSequence(std::string& bytes, size_t start, bool untilEntryEnd) {
-  char prev = '\n';
-  const size_t n = bytes.size() - start;
-  size_t kept = kernels::KeepSequenceBytes(bytes.data() + start, n, n, bytes.data(), untilEntryEnd, prev).kept;
-  bytes.resize(kept);
-}
+// Lines split as platform::LineSplitter does, but looking for each line end only a window
+// ahead: a file without CRs would otherwise be searched to its end for one at the start.
+class Lines {
+ public:
+  explicit Lines(std::string_view bytes, size_t from = 0) : bytes_(bytes), pos_(from) {}
+  bool Next(std::string_view& line) {
+    const size_t n = bytes_.size();
+    if (pos_ >= n) return false;
+    const size_t end = LineEnd(pos_);
+    line = bytes_.substr(pos_, end - pos_);
+    if (end == n) {
+      pos_ = n;
+    } else if (bytes_[end] == '\r' && end + 1 < n && bytes_[end + 1] == '\n') {
+      pos_ = end + 2;
+    } else {
+      pos_ = end + 1;
+    }
+    return true;
+  }
+  size_t Position() const { return pos_; }
+
+ private:
+  static constexpr size_t kWindow = 1 << 16;
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  // What a search for one character found: `hit` is the first one at or after where the
+  // last search began, or kNone with none before `clearUpTo`.
+  struct Found {
+    size_t hit = kNone, clearUpTo = 0;
+  };
+  // The first `c` in [from, limit), or kNone; every byte is searched once.
+  size_t Seek(char c, Found& f, size_t from, size_t limit) const {
+    if (f.hit != kNone && f.hit >= from) return f.hit < limit ? f.hit : kNone;
+    const size_t begin = from > f.clearUpTo ? from : f.clearUpTo;
+    if (begin >= limit) return kNone;
+    const void* at = std::memchr(bytes_.data() + begin, c, limit - begin);
+    if (at) {
+      f.hit = f.clearUpTo = static_cast<size_t>(static_cast<const char*>(at) - bytes_.data());
+      return f.hit;
+    }
+    f.hit = kNone;
+    f.clearUpTo = limit;
+    return kNone;
+  }
+  // The first CR or LF at or after `from`, or the end.
+  size_t LineEnd(size_t from) {
+    const size_t n = bytes_.size();
+    for (size_t limit = from;;) {
+      limit = n - limit > kWindow ? limit + kWindow : n;
+      const size_t cr = Seek('\r', cr_, from, limit), lf = Seek('\n', lf_, from, limit);
+      const size_t end = cr < lf ? cr : lf;
+      if (end != kNone) return end;
+      if (limit == n) return n;
+    }
+  }
+
+  std::string_view bytes_;
+  size_t pos_ = 0;
+  Found cr_, lf_;
+};
 
 bool IsBlankLine(std::string_view line) {
   for (char c : line) {
@@ -88,123 +143,185 @@ size_t FastaRecordLength(std::string_view bytes) {
   return bytes.size();
 }
 
-// The reading rules on a whole file in `bytes`: the layout, the header (each line ending
-// CR LF), and the sequence, which replaces the file's bytes.
-void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
+// Where the sequence of a file lies: its letters are those of [start, end), up to a "//"
+// line when `untilEntryEnd`.
+struct SequenceSpan {
+  size_t start = 0, end = 0;
+  bool untilEntryEnd = false;
+};
+
+// The reading rules on a whole file: the layout, the header (each line ending CR LF), and
+// where the sequence lies. Only the header and the lines that decide the layout are looked
+// at, so a bare text of one long line costs nothing here.
+SequenceSpan Decide(std::string_view bytes, SeqFormat& format, std::string& header) {
   format = SeqFormat::Staden;
   header.clear();
-  platform::LineSplitter lines(bytes);
-  std::string_view line;
-  size_t start = 0;
-  if (lines.Next(line)) {
-    if (StartsWith(line, "LOCUS")) {
-      format = SeqFormat::GenBank;
-    } else if (StartsWith(line, "ID   ")) {
-      format = SeqFormat::Embl;
-    } else {
-      // FASTA: the first line that is not blank begins with ">".
-      platform::LineSplitter ahead(bytes);
-      std::string_view first;
-      while (ahead.Next(first) && IsBlankLine(first)) {
-      }
-      if (StartsWith(first, ">")) {
-        header.append(first);
-        header.append(kCrLf);
-        format = SeqFormat::Fasta;
-        const size_t from = ahead.Position();
-        bytes.resize(from + FastaRecordLength(std::string_view(bytes).substr(from)));
-        PackSequence(bytes, from, false);
-        return;
-      }
+  if (bytes.empty()) return {};
+  if (StartsWith(bytes, "LOCUS")) {
+    format = SeqFormat::GenBank;
+  } else if (StartsWith(bytes, "ID   ")) {
+    format = SeqFormat::Embl;
+  } else {
+    // FASTA: the first line that is not blank begins with ">". Its first character that is
+    // neither blank nor a line end is then a ">" at the start of its line.
+    const size_t first = bytes.find_first_not_of(" \t\f\r\n");
+    if (first != std::string_view::npos && bytes[first] == '>' &&
+        (first == 0 || bytes[first - 1] == '\n' || bytes[first - 1] == '\r')) {
+      Lines ahead(bytes, first);
+      std::string_view defline;
+      ahead.Next(defline);
+      header.append(defline);
+      header.append(kCrLf);
+      format = SeqFormat::Fasta;
+      const size_t from = ahead.Position();
+      return {from, from + FastaRecordLength(bytes.substr(from)), false};
     }
+    return {0, bytes.size(), false};  // the first line is sequence too
   }
-  if (format != SeqFormat::Staden) {  // otherwise the first line is sequence too
+  Lines lines(bytes);
+  std::string_view line;
+  lines.Next(line);
+  header.append(line);
+  header.append(kCrLf);
+  std::string_view last = format == SeqFormat::GenBank ? "ORIGIN" : "SQ";
+  bool complete = false;
+  while (!complete && lines.Next(line)) {
     header.append(line);
     header.append(kCrLf);
-    std::string_view last = format == SeqFormat::GenBank ? "ORIGIN" : "SQ";
-    bool complete = false;
-    while (!complete && lines.Next(line)) {
-      header.append(line);
-      header.append(kCrLf);
-      complete = StartsWith(line, last);
-    }
-    if (!complete) {  // no sequence part: the whole file is header
-      bytes.clear();
-      return;
-    }
-    start = lines.Position();
-    if (format == SeqFormat::Embl) {
-      // The full lines decide: each ends in its position when the entry is numbered. The last
-      // line decides only when it is the only one, as its number is optional (this writer
-      // leaves it out, the databases write it).
-      std::string_view previous;
-      bool seen = false, full = false;
-      while (lines.Next(line) && !StartsWith(line, "//")) {
-        if (IsBlankLine(line)) continue;
-        if (seen && !EndsInNumber(previous)) {
-          format = SeqFormat::OldEmbl;
-          break;
-        }
-        full = seen;
-        previous = line;
-        seen = true;
+    complete = StartsWith(line, last);
+  }
+  if (!complete) return {};  // no sequence part: the whole file is header
+  const size_t start = lines.Position();
+  if (format == SeqFormat::Embl) {
+    // The full lines decide: each ends in its position when the entry is numbered. The last
+    // line decides only when it is the only one, as its number is optional (this writer
+    // leaves it out, the databases write it).
+    std::string_view previous;
+    bool seen = false, full = false;
+    while (lines.Next(line) && !StartsWith(line, "//")) {
+      if (IsBlankLine(line)) continue;
+      if (seen && !EndsInNumber(previous)) {
+        format = SeqFormat::OldEmbl;
+        break;
       }
-      if (format == SeqFormat::Embl && seen && !full && !EndsInNumber(previous)) format = SeqFormat::OldEmbl;
+      full = seen;
+      previous = line;
+      seen = true;
     }
+    if (format == SeqFormat::Embl && seen && !full && !EndsInNumber(previous)) format = SeqFormat::OldEmbl;
   }
   // The sequence of a GenBank or EMBL entry ends at its "//" line; a next entry is not read.
-  PackSequence(bytes, start, format != SeqFormat::Staden);
+  return {start, bytes.size(), true};
 }
+
+// The reading rules on a whole file in `bytes`, whose bytes the sequence replaces.
+void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
+  const SequenceSpan span = Decide(bytes, format, header);
+  bytes.resize(span.end);
+  char prev = '\n';
+  const size_t n = span.end - span.start;
+  const size_t kept =
+      kernels::KeepSequenceBytes(bytes.data() + span.start, n, n, bytes.data(), span.untilEntryEnd, prev).kept;
+  bytes.resize(kept);
+}
+
+// The letters a file's bytes are made of between two calls of the flush: the bytes of a
+// large file are made and written piece by piece, never held whole.
+constexpr size_t kPieceLetters = 60 * 16384;
 
 // The defline (">" put in front when the header lacks it; only its first line, as a FASTA
 // record has one), then lines of 60 letters.
-std::string FormatFasta(std::string_view header, const std::string& sequence) {
+template <typename Flush>
+void EmitFasta(std::string_view header, const std::string& sequence, std::string& out, Flush&& flush) {
   std::string_view defline;
   platform::LineSplitter lines(header);
   if (!lines.Next(defline)) defline = {};
-  std::string out;
-  out.reserve(defline.size() + 3 + sequence.size() + sequence.size() / 60 * 2 + 2);
+  const size_t n = sequence.size();
+  out.reserve(out.size() + defline.size() + 3 + std::min(n, kPieceLetters) / 60 * 62 + 62);
   if (!StartsWith(defline, ">")) out += '>';
   out.append(defline);
   out.append(kCrLf);
-  for (size_t start = 0; start < sequence.size(); start += 60) {
+  for (size_t start = 0; start < n; start += 60) {
+    if (start % kPieceLetters == 0 && start > 0 && !flush(out)) return;
     out.append(sequence, start, 60);
     out.append(kCrLf);
   }
-  return out;
 }
 
 }  // namespace
 
 void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& header,
                        std::string& sequence) {
-  sequence.assign(bytes);
-  ParseInPlace(sequence, format, header);
+  ParseSequenceFrom(bytes, format, header, sequence, {});
+}
+
+void ParseSequenceFrom(std::string_view bytes, SeqFormat& format, std::string& header, std::string& sequence,
+                       const std::function<void(std::string_view)>& seen) {
+  const SequenceSpan span = Decide(bytes, format, header);
+  sequence.clear();
+  // Room once, filled piece by piece: each piece is cleared just before the letters land
+  // in it, while it is in the cache, and no page is touched before it is needed.
+  sequence.reserve(span.end - span.start);
+  PreferLargePages(sequence.data(), sequence.capacity());
+  constexpr size_t kPiece = size_t{256} << 10;
+  char prev = '\n';
+  for (size_t at = span.start; at < span.end;) {
+    const size_t take = std::min(kPiece, span.end - at);
+    const size_t kept = sequence.size();
+    if (seen) seen(bytes.substr(at, take));
+    sequence.resize(kept + take);
+    const kernels::KeepResult r = kernels::KeepSequenceBytes(bytes.data() + at, take, span.end - at,
+                                                             sequence.data() + kept, span.untilEntryEnd, prev);
+    sequence.resize(kept + r.kept);
+    if (r.ended) break;
+    at += r.used;
+  }
 }
 
 void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
   ParseInPlace(bytes, format, header);
 }
 
-std::string FormatSequenceFile(SeqFormat format, const std::string& header, const std::string& sequence) {
-  const size_t n = sequence.size();
-  std::string out;
-  if (format == SeqFormat::Staden) {
-    out.reserve(n + 2);
-    out.append(sequence);
-    out.append(kCrLf);
-    return out;
+void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& header,
+                          const std::function<void(std::string_view)>& seen) {
+  if (!seen) return ParseInPlace(bytes, format, header);
+  const SequenceSpan span = Decide(bytes, format, header);
+  bytes.resize(span.end);
+  // Piece by piece, each shown before its letters move over it.
+  constexpr size_t kPiece = size_t{256} << 10;
+  char prev = '\n';
+  size_t kept = 0;
+  for (size_t at = span.start; at < span.end;) {
+    const size_t take = std::min(kPiece, span.end - at);
+    seen(std::string_view(bytes).substr(at, take));
+    const kernels::KeepResult r = kernels::KeepSequenceBytes(bytes.data() + at, take, span.end - at,
+                                                             bytes.data() + kept, span.untilEntryEnd, prev);
+    kept += r.kept;
+    if (r.ended) break;
+    at += r.used;
   }
-  if (format == SeqFormat::Fasta) return FormatFasta(header, sequence);
+  bytes.resize(kept);
+}
+
+namespace {
+
+// A GenBank or EMBL entry: the header, the numbered lines, "//". `flush(out)` is called
+// after each kPieceLetters letters; it may empty `out` (and returns false to stop).
+template <typename Flush>
+void EmitEntry(SeqFormat format, const std::string& header, const std::string& sequence, std::string& out,
+               Flush&& flush) {
+  const size_t n = sequence.size();
   AppendHeader(out, header);
   // The size is only a first guess: before each line the room for the longest line there
   // can be is checked (and made), so a wrong guess costs a regrowth, never a write past the
   // buffer.
   const bool genBank = format == SeqFormat::GenBank;
-  const size_t fullLines = n / 60, rest = n % 60;
+  const size_t rest = n % 60;
   const size_t fullLine = genBank ? 9 + 66 + 2 : 5 + 66 + (format == SeqFormat::Embl ? 9 : 0) + 2;
-  size_t guess = out.size() + fullLines * fullLine + 4;
-  if (rest > 0) guess += genBank ? 9 + (rest + 9) / 10 + rest + 2 : 5 + rest + rest / 10 + 2;
+  // In pieces, room for one piece.
+  const size_t shown = std::min(n, flush.pieces ? kPieceLetters : n);
+  size_t guess = out.size() + shown / 60 * fullLine + 4;
+  if (rest > 0 && shown == n) guess += genBank ? 9 + (rest + 9) / 10 + rest + 2 : 5 + rest + rest / 10 + 2;
   // The longest number the counter holds, six groups with their blanks, the line end.
   constexpr size_t kLongestLine = 24 + 5 + 60 + 6 + 2;
   size_t used = out.size();
@@ -237,6 +354,12 @@ std::string FormatSequenceFile(SeqFormat format, const std::string& header, cons
   };
   const char* s = sequence.data();
   for (size_t start = 0; start < n; start += 60) {
+    if (start % kPieceLetters == 0 && start > 0 && flush.pieces) {
+      out.resize(used);
+      if (!flush(out)) return;
+      used = out.size();
+      out.resize(used + shown / 60 * fullLine + kLongestLine);
+    }
     const size_t end = start + 60 < n ? start + 60 : n;
     char* const first = room();
     char* w = first;
@@ -262,18 +385,74 @@ std::string FormatSequenceFile(SeqFormat format, const std::string& header, cons
   }
   out.resize(used);
   out.append("//\r\n", 4);
+}
+
+// Keeps everything: the whole file in one string.
+struct KeepWhole {
+  static constexpr bool pieces = false;
+  bool operator()(std::string&) const { return true; }
+};
+
+}  // namespace
+
+std::string FormatSequenceFile(SeqFormat format, const std::string& header, const std::string& sequence) {
+  std::string out;
+  if (format == SeqFormat::Staden) {
+    out.reserve(sequence.size() + 2);
+    out.append(sequence);
+    out.append(kCrLf);
+  } else if (format == SeqFormat::Fasta) {
+    EmitFasta(header, sequence, out, [](std::string&) { return true; });
+  } else {
+    EmitEntry(format, header, sequence, out, KeepWhole{});
+  }
   return out;
 }
 
+namespace {
+
+// Writes each piece out and starts the next in the same room.
+struct WritePieces {
+  static constexpr bool pieces = true;
+  platform::FileReplacement& file;
+  int& err;
+  bool operator()(std::string& out) const {
+    if (err == 0 && !out.empty()) err = file.Write(out);
+    out.clear();
+    return err == 0;
+  }
+};
+
+}  // namespace
+
 FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const std::string& text,
                              const std::string& path) {
-  FileResult result;
-  std::string bytes = FormatSequenceFile(format, header, text);
-  if (NamesGzipFile(path)) bytes = Gzip(bytes);
-  platform::WriteResult w = platform::WriteFileAtomically(path, bytes);
-  result.ok = w.ok;
-  result.message = std::move(w.message);
-  return result;
+  if (NamesGzipFile(path)) return platform::WriteFileAtomically(path, Gzip(FormatSequenceFile(format, header, text)));
+  // As WriteFileAtomically does, with the bytes made as they are written: a genome's file
+  // costs the room of one piece beside its letters.
+  if (path.empty()) return FileResult::Failure("No file name was given.");
+  platform::FileReplacement file;
+  int err = file.Open(path, platform::FileReplacement::Access::WriteOnly);
+  if (err == 0) {
+    std::string out;
+    const WritePieces write{file, err};
+    if (format == SeqFormat::Staden) {
+      if (!text.empty()) err = file.Write(text);
+      if (err == 0) err = file.Write(kCrLf);
+    } else if (format == SeqFormat::Fasta) {
+      EmitFasta(header, text, out, write);
+      write(out);
+    } else {
+      EmitEntry(format, header, text, out, write);
+      write(out);
+    }
+  }
+  // The close comes before the rename: a close that fails must leave the old file.
+  if (err == 0) err = file.Sync();
+  if (const int closed = file.Close(); err == 0) err = closed;
+  if (err == 0) err = file.Install();
+  if (err != 0) return FileResult::Failure("Cannot write \"" + path + "\": " + file.Reason(err));
+  return FileResult::Success();
 }
 
 void DeriveOutputNames(Document& document) {

@@ -1,6 +1,7 @@
 #pragma once
 // Moving the one sequence between a file in one of five layouts and the document with its
 // letters, and the names of the result files derived from the current file.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,14 @@ FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const 
 // letters and hyphens of the sequence, up to the "//" line of a GenBank or EMBL entry.
 void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& header,
                        std::string& sequence);
+// The same from bytes that stay where they are (a mapped file). `seen(piece)`, when given,
+// is shown the sequence part piece after piece in order, each before its letters are kept.
+void ParseSequenceFrom(std::string_view bytes, SeqFormat& format, std::string& header, std::string& sequence,
+                       const std::function<void(std::string_view)>& seen);
 // The same in place: `bytes` is left holding the sequence.
 void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& header);
+void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& header,
+                          const std::function<void(std::string_view)>& seen);
 
 // The file bytes WriteSequenceFile would write.
 std::string FormatSequenceFile(SeqFormat format, const std::string& header, const std::string& sequence);

@@ -1,11 +1,16 @@
 // Reading a whole file: gzip, the check that a bare text is text at all, and the records of
 // a file that holds several. The layout rules themselves are in sequence_file.cpp.
 #include <array>
+#include <functional>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "helixor/files/gzip_file.h"
+#include "helixor/files/mapped_file.h"
 #include "helixor/files/sequence_file.h"
 #include "platform/atomic_file.h"
 #include "platform/text_rules.h"
@@ -20,34 +25,40 @@ bool StartsWith(std::string_view line, std::string_view word) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
-bool IsBlankLine(std::string_view line) {
-  for (char c : line) {
-    if (!IsBlank(c)) return false;
-  }
-  return true;
-}
-
 // The layout family of the first record, as the reader will decide it.
 enum class Kind { Bare, Entry, Fasta };
 
 Kind Sniff(std::string_view bytes) {
-  platform::LineSplitter lines(bytes);
-  std::string_view line;
-  if (!lines.Next(line)) return Kind::Bare;
-  if (StartsWith(line, "LOCUS") || StartsWith(line, "ID   ")) return Kind::Entry;
-  while (IsBlankLine(line) && lines.Next(line)) {
-  }
-  return StartsWith(line, ">") ? Kind::Fasta : Kind::Bare;
+  if (bytes.empty()) return Kind::Bare;
+  if (StartsWith(bytes, "LOCUS") || StartsWith(bytes, "ID   ")) return Kind::Entry;
+  // The first line that is not blank begins with ">": its first character that is neither
+  // blank nor a line end is a ">" at the start of its line. Only the front is looked at.
+  const size_t first = bytes.find_first_not_of(" \t\f\r\n");
+  if (first == std::string_view::npos || bytes[first] != '>') return Kind::Bare;
+  return first == 0 || bytes[first - 1] == '\n' || bytes[first - 1] == '\r' ? Kind::Fasta : Kind::Bare;
 }
 
 // Where each record begins. A FASTA record at each line that begins with ">"; a GenBank or
 // EMBL entry at the first LOCUS or "ID   " line after a "//" line; a bare text is one record.
-std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind) {
+// `passed(offset)`, when given, hears how far the search has gone.
+std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind, const std::function<void(size_t)>& passed = {}) {
   std::vector<size_t> starts;
   if (kind == Kind::Bare) return {0};
+  // Searched in windows, so that a mapped file's pages can go as the search passes them.
+  auto find = [&bytes, &passed](std::string_view needle, size_t from) {
+    constexpr size_t kWindow = size_t{8} << 20;
+    while (from < bytes.size()) {
+      const size_t stop = bytes.size() - from > kWindow ? from + kWindow : bytes.size();
+      const size_t hit = bytes.substr(0, stop).find(needle, from);
+      if (hit != std::string_view::npos || stop == bytes.size()) return hit;
+      from = stop - (needle.size() - 1);  // a needle across the window's end
+      if (passed) passed(from);
+    }
+    return std::string_view::npos;
+  };
   if (kind == Kind::Fasta) {
     size_t at = 0;
-    while ((at = bytes.find('>', at)) != std::string_view::npos) {
+    while ((at = find(">", at)) != std::string_view::npos) {
       if (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r') starts.push_back(at);
       ++at;
     }
@@ -65,7 +76,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind) {
     return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
   };
   size_t at = 0;
-  while ((at = bytes.find("//", at)) != std::string_view::npos) {
+  while ((at = find("//", at)) != std::string_view::npos) {
     if (at > 0 && bytes[at - 1] != '\n' && bytes[at - 1] != '\r') {
       at += 2;
       continue;
@@ -126,17 +137,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-RecordSummary Summarize(std::string& recordBytes, std::string& header, const std::string& name) {
-  RecordSummary r;
-  ParseSequenceInPlace(recordBytes, r.format, header);
-  r.length = recordBytes.size();
-  if (r.format == SeqFormat::Staden) {
-    r.name = BaseName(name);
-  } else {
-    Describe(header, r.format, r);
-  }
-  return r;
-}
 
 }  // namespace
 
@@ -163,16 +163,64 @@ struct Census {
   size_t nul = 0, controls = 0, dropped = 0;
 };
 
-Census TakeCensus(std::string_view bytes) {
+Census& operator+=(Census& a, const Census& b) {
+  a.nul += b.nul;
+  a.controls += b.controls;
+  a.dropped += b.dropped;
+  return a;
+}
+
+Census TakeCensusPlain(const char* p, size_t n) {
   // Sums without a branch, rather than a histogram, whose counters would wait on each other.
   size_t nul = 0, controls = 0, dropped = 0;
-  for (char c : bytes) {
-    const unsigned k = kByteClass[static_cast<unsigned char>(c)];
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned k = kByteClass[static_cast<unsigned char>(p[i])];
     dropped += k != 0;
     controls += k >= 2;
     nul += k == 3;
   }
   return {nul, controls, dropped};
+}
+
+#if defined(__x86_64__)
+// The same classes as kByteClass, 32 bytes at a time.
+#define HX_CENSUS_AVX2 __attribute__((target("avx2,popcnt")))
+HX_CENSUS_AVX2 inline __m256i Is(__m256i v, char x) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(x)); }
+HX_CENSUS_AVX2 inline size_t Count(__m256i mask) {
+  return static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(mask))));
+}
+
+HX_CENSUS_AVX2 Census TakeCensusVector(const char* p, size_t n) {
+  Census c;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i ends = _mm256_or_si256(_mm256_or_si256(Is(v, '\t'), Is(v, '\n')), _mm256_or_si256(Is(v, '\f'), Is(v, '\r')));
+    const __m256i below = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1f)), v);
+    const __m256i control = _mm256_or_si256(_mm256_andnot_si256(ends, below), Is(v, 0x7f));
+    const __m256i t = _mm256_sub_epi8(_mm256_or_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8('a'));
+    const __m256i letter = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(25)), t);
+    const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+    const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+    const __m256i continuation =
+        _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xC0))), _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i quiet = _mm256_or_si256(_mm256_or_si256(Is(v, ' '), Is(v, '-')), _mm256_or_si256(Is(v, '*'), Is(v, '/')));
+    const __m256i fine = _mm256_or_si256(_mm256_or_si256(letter, digit), _mm256_or_si256(_mm256_or_si256(continuation, ends), quiet));
+    c.dropped += 32 - Count(fine);
+    c.controls += Count(control);
+    c.nul += Count(Is(v, 0));
+  }
+  return c += TakeCensusPlain(p + i, n - i);
+}
+
+const bool kCensusVector = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
+
+Census TakeCensus(std::string_view bytes) {
+#if defined(__x86_64__)
+  if (kCensusVector) return TakeCensusVector(bytes.data(), bytes.size());
+#endif
+  return TakeCensusPlain(bytes.data(), bytes.size());
 }
 
 std::string Refusal(const Census& census, size_t size, const std::string& name) {
@@ -191,60 +239,169 @@ std::string NotASequenceFile(std::string_view bytes, const std::string& name) {
 
 size_t CountDroppedCharacters(std::string_view bytes) { return TakeCensus(bytes).dropped; }
 
+namespace {
+
+// One read: what it works on and all it makes, kept outside the work itself so that a read
+// cut off part way (a mapped file cut short) leaves nothing behind that is not freed.
+struct ReadJob {
+  std::string_view bytes;       // the file's bytes
+  std::string* owned = nullptr; // they are this string's, which the chosen record may take over
+  MappedFile* map = nullptr;    // they are mapped from this file
+  const std::string* name = nullptr;
+  size_t record = 0;
+
+  std::string failure;
+  std::vector<size_t> starts;
+  std::vector<RecordSummary> records;
+  std::string chosen, chosenHeader, part, partHeader;
+  Census census;
+};
+
+void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
+  if (r.format == SeqFormat::Staden) {
+    r.name = BaseName(*job.name);
+  } else {
+    Describe(header, r.format, r);
+  }
+}
+
+void RunRead(ReadJob& job) {
+  const std::string_view bytes = job.bytes;
+  const Kind kind = Sniff(bytes);
+  const bool bare = kind == Kind::Bare;
+  job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
+    if (job.map) job.map->Release(offset);
+  });
+  // The records are read from the start again, their pages mapped anew as they are read.
+  if (job.map) {
+    job.map->Release(bytes.size());
+    job.map->Rewind();
+  }
+  const std::vector<size_t>& starts = job.starts;
+  // A bare text is checked as its letters are taken; one that has no such record is
+  // checked on its own, as whether it is text at all is the first thing said.
+  if (bare && job.record >= starts.size()) job.census = TakeCensus(bytes);
+  if (!bare || job.record >= starts.size()) {
+    if (std::string why = Refusal(job.census, bytes.size(), *job.name); !why.empty()) {
+      job.failure = std::move(why);
+      return;
+    }
+  }
+  if (job.record >= starts.size()) {
+    job.failure = "\"" + *job.name + "\" holds " + std::to_string(starts.size()) +
+                  (starts.size() == 1 ? " record" : " records") + "; there is no record " +
+                  std::to_string(job.record + 1) + ".";
+    return;
+  }
+  job.records.reserve(starts.size());
+  const char* const base = bytes.data();
+  auto seen = [&job, bare, base](std::string_view piece) {
+    if (bare) job.census += TakeCensus(piece);
+    if (job.map) job.map->Release(static_cast<size_t>(piece.data() - base));
+  };
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    RecordSummary r;
+    if (i == job.record) {
+      if (job.owned && starts.size() == 1) {
+        // A file of one record in memory is parsed whole, in place.
+        job.chosen = std::move(*job.owned);
+        ParseSequenceInPlace(job.chosen, r.format, job.chosenHeader, seen);
+      } else {
+        ParseSequenceFrom(bytes.substr(starts[i], end - starts[i]), r.format, job.chosenHeader, job.chosen, seen);
+      }
+      r.length = job.chosen.size();
+      Summarize(job, r, job.chosenHeader);
+    } else {
+      job.part.assign(bytes.substr(starts[i], end - starts[i]));
+      ParseSequenceInPlace(job.part, r.format, job.partHeader);
+      r.length = job.part.size();
+      Summarize(job, r, job.partHeader);
+    }
+    job.records.push_back(std::move(r));
+    if (job.map) job.map->Release(end);
+  }
+  if (bare) job.failure = Refusal(job.census, bytes.size(), *job.name);
+}
+
+FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, ReadReport* report,
+                      bool compressed) {
+  if (!job.failure.empty()) return FileResult::Failure(std::move(job.failure));
+  document.seqFormat = job.records[job.record].format;
+  document.seqHeader = std::move(job.chosenHeader);
+  document.topology = ReadTopology(document.seqHeader);
+  document.records = std::move(job.records);
+  document.record = job.record;
+  document.recordsPath = *job.name;
+  sequence = std::move(job.chosen);
+  if (report) {
+    report->droppedCharacters = job.census.dropped;
+    report->compressed = compressed;
+  }
+  return FileResult::Success();
+}
+
+}  // namespace
+
 FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
                              std::string& sequence, size_t record, ReadReport* report) {
-  ReadReport found;
+  bool compressed = false;
   if (IsGzip(bytes)) {
     platform::Result<std::string> plain = Gunzip(bytes, name);
     if (!plain) return FileResult::Failure(plain.message());
     bytes = std::move(plain).value();
-    found.compressed = true;
+    compressed = true;
   }
-  const Kind kind = Sniff(bytes);
-  if (kind == Kind::Bare) {
-    const Census census = TakeCensus(bytes);
-    std::string why = Refusal(census, bytes.size(), name);
-    if (!why.empty()) return FileResult::Failure(std::move(why));
-    found.droppedCharacters = census.dropped;
-  }
-  const std::vector<size_t> starts = RecordStarts(bytes, kind);
-  if (record >= starts.size()) {
-    return FileResult::Failure("\"" + name + "\" holds " + std::to_string(starts.size()) +
-                               (starts.size() == 1 ? " record" : " records") + "; there is no record " +
-                               std::to_string(record + 1) + ".");
-  }
-  std::vector<RecordSummary> records;
-  records.reserve(starts.size());
-  std::string chosen, chosenHeader;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-    std::string header;
-    if (i == record) {
-      // A file of one record is parsed whole, in place, as it always was.
-      chosen = starts.size() == 1 ? std::move(bytes) : bytes.substr(starts[i], end - starts[i]);
-      records.push_back(Summarize(chosen, chosenHeader, name));
-    } else {
-      std::string part = bytes.substr(starts[i], end - starts[i]);
-      records.push_back(Summarize(part, header, name));
-    }
-  }
-  document.seqFormat = records[record].format;
-  document.seqHeader = std::move(chosenHeader);
-  document.topology = ReadTopology(document.seqHeader);
-  document.records = std::move(records);
-  document.record = record;
-  document.recordsPath = name;
-  sequence = std::move(chosen);
-  if (report) *report = found;
-  return FileResult::Success();
+  ReadJob job;
+  job.bytes = bytes;
+  job.owned = &bytes;
+  job.name = &name;
+  job.record = record;
+  RunRead(job);
+  return FinishRead(job, document, sequence, report, compressed);
 }
 
 FileResult ReadSequenceFile(const std::string& path, Document& document, std::string& sequence,
                             size_t record, ReadReport* report) {
-  std::string bytes;
   std::string message;
-  if (!platform::ReadWholeFile(path, bytes, &message)) return FileResult::Failure(std::move(message));
-  return ReadSequenceBytes(std::move(bytes), path, document, sequence, record, report);
+  MappedFile map;
+  switch (map.Open(path, message)) {
+    case MappedFile::Opened::Failed:
+      return FileResult::Failure(std::move(message));
+    case MappedFile::Opened::NotMapped: {
+      std::string bytes;
+      if (!platform::ReadWholeFile(path, bytes, &message)) return FileResult::Failure(std::move(message));
+      return ReadSequenceBytes(std::move(bytes), path, document, sequence, record, report);
+    }
+    case MappedFile::Opened::Mapped:
+      break;
+  }
+  const std::string_view bytes = map.View();
+  // A compressed file is inflated straight from the mapping.
+  if (IsGzip(bytes)) {
+    std::string plain;
+    struct Inflate {
+      std::string_view bytes;
+      const std::string* path;
+      platform::Result<std::string> result = platform::Result<std::string>::Failure("");
+    } inflate{bytes, &path};
+    if (!RunGuardedAgainstTruncation([](void* c) {
+          auto* job = static_cast<Inflate*>(c);
+          job->result = Gunzip(job->bytes, *job->path);
+        }, &inflate))
+      return FileResult::Failure("Cannot read \"" + path + "\": it was cut short while it was read.");
+    if (!inflate.result) return FileResult::Failure(inflate.result.message());
+    plain = std::move(inflate.result).value();
+    return ReadSequenceBytes(std::move(plain), path, document, sequence, record, report);
+  }
+  ReadJob job;
+  job.bytes = bytes;
+  job.map = &map;
+  job.name = &path;
+  job.record = record;
+  if (!RunGuardedAgainstTruncation([](void* c) { RunRead(*static_cast<ReadJob*>(c)); }, &job))
+    return FileResult::Failure("Cannot read \"" + path + "\": it was cut short while it was read.");
+  return FinishRead(job, document, sequence, report, false);
 }
 
 FileResult ReadSequenceFile(const std::string& path, Document& document, std::string& sequence) {

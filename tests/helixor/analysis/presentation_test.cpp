@@ -102,6 +102,31 @@ TEST_F(PresentationTest, ComplementAndAminoAcidLines) {
   }
 }
 
+TEST_F(PresentationTest, AminoLinesUseTheChosenGeneticCode) {
+  // AGA, TGA, ATA and TCT: table 2 (vertebrate mitochondria) reads AGA as a stop, TGA as W
+  // and ATA as M; the reverse frame ends in the complement of TCT, AGA again.
+  text_ = "AGATGAATATCT";
+  const struct {
+    int code, orf;
+    std::string aminoLine;
+  } cases[] = {
+      {1, 3, "R  *  I  S  "}, {2, 3, "*  W  M  S  "}, {1, 6, "S  S  Y  R  "}, {2, 6, "S  S  Y  *  "},
+      // A number that names no table reads as table 1.
+      {7, 3, "R  *  I  S  "},
+  };
+  for (const auto& c : cases) {
+    settings_.geneticCode = c.code;
+    settings_.outputOrfOn = true;
+    settings_.outputOrf = c.orf;
+    ASSERT_TRUE(Run().written);
+    EXPECT_EQ(Read(document_.tmpPath), "        10\r\n" + text_ + "\r\n" + c.aminoLine + "\r\n")
+        << "table " << c.code << ", frames " << c.orf;
+    // The document is cut from the same lines: its first block holds the line's first ten places.
+    const std::string doc = Read(document_.docPath);
+    EXPECT_NE(doc.find(c.aminoLine.substr(0, 10) + "\r\n"), std::string::npos) << doc;
+  }
+}
+
 TEST_F(PresentationTest, SelectionChoosesTheFrameAndBlanksTheRest) {
   settings_.outputOrfOn = true;
   settings_.outputOrf = 0;
@@ -414,6 +439,90 @@ TEST_F(PresentationTest, CrowdedStacksAgreeWithAWholePictureModel) {
   }
 }
 
+
+// Past sixteen rows: a name goes to the first row where its own columns are free, even when
+// that row holds a name just before them.
+TEST_F(PresentationTest, DeepRowsTakeTheFirstRowFreeWhereTheNameGoes) {
+  text_ = std::string(30, 'A');
+  settings_.outputLine = "30";
+  settings_.outputRes = true;
+  const std::vector<std::pair<std::string, std::vector<int64_t>>> enzymes = {
+      {"AAAAAAAAAA", std::vector<int64_t>(20, 5)},  // rows 0 to 19 over columns 5 to 14
+      {"BBB", std::vector<int64_t>(21, 1)},         // rows 0 to 20 over columns 1 to 3
+      {"CCC", {5}},                                 // row 20: free at 5 to 7
+  };
+  std::string res;
+  for (const auto& [name, positions] : enzymes) {
+    res += name + "\tSITE\t[x]";
+    for (int64_t p : positions) res += "\t " + std::to_string(p);
+    res += "\r\n";
+  }
+  ASSERT_TRUE(platform::WriteFileAtomically(document_.resPath, res));
+  const Model model = BuildModel(text_, settings_, 0, 0, enzymes);
+  ASSERT_TRUE(Run().written);
+  std::string tmp;
+  for (const std::string& line : model.lines) tmp += line + "\r\n";
+  EXPECT_EQ(Read(document_.tmpPath), tmp);
+  EXPECT_NE(tmp.find("BBB CCC"), std::string::npos) << "the fixture must put CCC beside BBB";
+}
+
+// A sequence wide enough that the name rows are laid down in many pieces: names at the
+// seams of the pieces, one result line whose positions run twice from low to high (as for
+// both strands), names stacked deep over a few columns and a few thousand in one stretch.
+TEST_F(PresentationTest, WideRowsAgreeWithAWholePictureModel) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 3; ++round) {
+    const size_t n = 140'000 + rng() % 5'000;
+    std::string q(n, 'A');
+    for (char& c : q) c = "ACGTacgt"[rng() % 8];
+    text_ = q;
+    selection_ = {};
+    settings_.outputLine = std::to_string(61 + rng() % 80);
+    settings_.outputNum = static_cast<int>(round % 2);
+    settings_.outputComp = true;
+    settings_.outputOrfOn = true;
+    settings_.outputOrf = static_cast<int>(rng() % 9);
+    settings_.adjustOrf = false;
+    settings_.outputRes = true;
+    std::vector<std::pair<std::string, std::vector<int64_t>>> enzymes;
+    auto add = [&](std::string name, std::vector<int64_t> positions) { enzymes.emplace_back(std::move(name), std::move(positions)); };
+    for (int e = 0; e < 8; ++e) {
+      std::vector<int64_t> seams;
+      for (int64_t seam : {65'536, 131'072}) {
+        for (int k = -14; k <= 3; ++k) seams.push_back(seam + k + e);
+      }
+      add(e == 2 ? "Bam HI" : "Seam" + std::string(static_cast<size_t>(e), 'x'), seams);
+    }
+    std::vector<int64_t> strands;
+    for (int pass = 0; pass < 2; ++pass)
+      for (int64_t p = 1 + pass * 7; p <= static_cast<int64_t>(n); p += 997) strands.push_back(p);
+    add("BothStrands", strands);
+    for (int e = 0; e < 80; ++e) {
+      std::vector<int64_t> stacked;
+      for (int k = 0; k < 3; ++k) stacked.push_back(70'000 + static_cast<int64_t>(rng() % 40));
+      std::sort(stacked.begin(), stacked.end());
+      add("D" + std::string(static_cast<size_t>(e % 9), static_cast<char>('a' + e % 26)), stacked);
+    }
+    std::vector<int64_t> many;
+    for (int64_t p = 90'000; p < 94'000; p += 2) many.push_back(p + static_cast<int64_t>(rng() % 2));
+    add("Many", many);
+    std::string res;
+    for (const auto& [name, positions] : enzymes) {
+      res += name + "\tSITE\t[x]";
+      for (int64_t p : positions) res += "\t " + std::to_string(p);
+      res += "\r\n";
+    }
+    ASSERT_TRUE(platform::WriteFileAtomically(document_.resPath, res));
+    const Model model = BuildModel(q, settings_, 0, 0, enzymes);
+    ASSERT_GT(model.lines.size(), 40u) << "the fixture must stack names";
+    messages_.clear();
+    ASSERT_TRUE(Run().written) << round;
+    std::string tmp;
+    for (const std::string& line : model.lines) tmp += line + "\r\n";
+    EXPECT_TRUE(Read(document_.tmpPath) == tmp) << "round " << round;
+    EXPECT_TRUE(Read(document_.docPath) == model.doc) << "round " << round;
+  }
+}
 
 // The result file is read in pieces of 64 KiB; a "[-1]" or "[0]" split between two of them
 // still keeps its line out of the picture, and the lines after it are placed.
