@@ -15,16 +15,6 @@ namespace {
 constexpr size_t kNone = std::numeric_limits<size_t>::max();
 constexpr size_t kLabelChars = 28;  // longer names are cut, the whole one is in the hover text
 
-constexpr std::array<int8_t, 256> kDigit = [] {
-  std::array<int8_t, 256> t{};
-  t.fill(-1);
-  for (size_t i = 0; i < BaseOrder.size(); ++i) {
-    t[static_cast<unsigned char>(BaseOrder[i])] = static_cast<int8_t>(i);
-    t[static_cast<unsigned char>(BaseOrder[i] - 'A' + 'a')] = static_cast<int8_t>(i);
-  }
-  return t;
-}();
-
 enum class CodonKind { Other, Start, Stop };
 
 struct CodonReader {
@@ -33,8 +23,8 @@ struct CodonReader {
   CodonKind At(size_t q) const {  // q may run past the end on a circle
     const size_t n = s.size();
     const char a = s[q % n], b = s[(q + 1) % n], c = s[(q + 2) % n];
-    const int x = kDigit[static_cast<unsigned char>(a)], y = kDigit[static_cast<unsigned char>(b)],
-              z = kDigit[static_cast<unsigned char>(c)];
+    const int x = kCodonDigit[static_cast<unsigned char>(a)], y = kCodonDigit[static_cast<unsigned char>(b)],
+              z = kCodonDigit[static_cast<unsigned char>(c)];
     if ((x | y | z) < 0) return CodonKind::Other;  // an ambiguous codon neither starts nor stops
     if (code.Table().amino[static_cast<size_t>(CodonIndex(x, y, z))] == '*') return CodonKind::Stop;
     return IsStartCodon(code, a, b, c) ? CodonKind::Start : CodonKind::Other;

@@ -16,21 +16,10 @@ namespace {
 // The finders ask only where the stops and the first M of a translation are, so they read
 // codons in place: a caret in a 10 Mbp sequence costs no copy of it.
 
-// Codon digit of either letter case (the translation upper-cases), -1 for anything else.
-constexpr std::array<int8_t, 256> kDigit = [] {
-  std::array<int8_t, 256> t{};
-  t.fill(-1);
-  for (size_t i = 0; i < BaseOrder.size(); ++i) {
-    t[static_cast<unsigned char>(BaseOrder[i])] = static_cast<int8_t>(i);
-    t[static_cast<unsigned char>(BaseOrder[i] - 'A' + 'a')] = static_cast<int8_t>(i);
-  }
-  return t;
-}();
-
 // The genetic-code letter of three characters, or '?' when one of them is not a base.
 char CodonLetter(const GeneticCodeTable& table, char a, char b, char c) {
-  const int x = kDigit[static_cast<unsigned char>(a)], y = kDigit[static_cast<unsigned char>(b)],
-            z = kDigit[static_cast<unsigned char>(c)];
+  const int x = kCodonDigit[static_cast<unsigned char>(a)], y = kCodonDigit[static_cast<unsigned char>(b)],
+            z = kCodonDigit[static_cast<unsigned char>(c)];
   return (x | y | z) < 0 ? '?' : table.amino[static_cast<size_t>(CodonIndex(x, y, z))];
 }
 

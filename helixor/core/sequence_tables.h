@@ -3,6 +3,7 @@
 // Look-ups go through 256-entry tables built at compile time from the defining strings.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,17 @@ constexpr int CodonIndex(int a, int b, int c) { return 16 * a + 4 * b + c; }
 
 // Codon digit of a character (A=0, C=1, G=2, T=3, upper case only), or -1.
 int BaseDigit(char c);
+
+// The same for either letter case, as a table for the readers that take codons in place.
+inline constexpr std::array<int8_t, 256> kCodonDigit = [] {
+  std::array<int8_t, 256> t{};
+  t.fill(-1);
+  for (size_t i = 0; i < BaseOrder.size(); ++i) {
+    t[static_cast<unsigned char>(BaseOrder[i])] = static_cast<int8_t>(i);
+    t[static_cast<unsigned char>(BaseOrder[i] - 'A' + 'a')] = static_cast<int8_t>(i);
+  }
+  return t;
+}();
 
 // Replaces `text` by its translation; strings shorter than 3 are left unchanged.
 void TranslateDna(std::string& text);
