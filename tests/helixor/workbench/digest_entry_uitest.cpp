@@ -10,6 +10,7 @@
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::DigestWindow;
 using helixor::MainWindow;
@@ -34,21 +35,17 @@ int CutsOf(const DigestWindow& window, const QString& name) {
 
 class DigestEntryTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     QVERIFY(Spit(dir_->filePath("own.dat"), "EcoRI\tGAATTC\t2\r\nBamHI\tGGATCC\t2\r\n"));
     QVERIFY(Spit(dir_->filePath("Helixor.dat"), ("resenz file=" + dir_->filePath("own.dat") + "\r\n").toUtf8()));
     QVERIFY(Spit(dir_->filePath("ring.embl"), kRing));
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

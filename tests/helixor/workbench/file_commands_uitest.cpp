@@ -19,6 +19,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/box_watcher.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace helixor;
 using hxtest::Slurp;
@@ -59,8 +60,7 @@ bool NoHourglass() {
 class FileCommandsTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QString Here(const QString& name) const { return dir_->filePath(name); }
 
   std::unique_ptr<MainWindow> Start(const std::string& commandLine) {
@@ -75,14 +75,11 @@ class FileCommandsTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     QFile(Here("Helixor.dat")).open(QIODevice::WriteOnly);  // "autoload=" off is the design's 1; keep it empty
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -11,6 +11,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/ui/sequence_view.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::MainWindow;
 using helixor::SequenceView;
@@ -19,8 +20,7 @@ using helixor::SequenceView;
 // buttons on a sequence read at startup.
 class MainWindowAnalysesTest : public QObject {
   Q_OBJECT
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
 
   std::unique_ptr<MainWindow> window_;
@@ -41,17 +41,14 @@ class MainWindowAnalysesTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     messages_.clear();
   }
   void cleanup() {
     // Hidden first: the name box's focus-loss handler must not run on a half-destroyed window.
     if (window_) window_->hide();
     window_.reset();
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -11,6 +11,7 @@
 #include "helixor/analysis/presentation.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::MainWindow;
 using hxtest::Slurp;
@@ -19,8 +20,7 @@ using hxtest::Spit;
 class MainWindowSitesTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
   std::vector<helixor::ProgramStart> started_;
 
@@ -45,10 +45,8 @@ class MainWindowSitesTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     messages_.clear();
     started_.clear();
     QVERIFY(Spit(Here("seq.nuc"), "ATGGCCTAAGGC\r\n"));
@@ -56,7 +54,6 @@ class MainWindowSitesTest : public QObject {
                                     "HaeIII\tGGCC\t3\t\r\n"));
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

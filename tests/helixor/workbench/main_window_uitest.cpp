@@ -19,6 +19,7 @@
 #include "helixor/workbench/ui/sequence_view.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "platform/file_lookup.h"
 #include "platform/ui/twips.h"
@@ -44,8 +45,7 @@ void AcceptNextModal() {
 class MainWindowTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
 
   std::unique_ptr<MainWindow> Start(const std::string& commandLine) {
@@ -59,14 +59,11 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     messages_.clear();
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -12,6 +12,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/pdf_tools.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::MainWindow;
 using hxtest::Slurp;
@@ -22,8 +23,7 @@ using hxtest::Spit;
 class PrintPresentationTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
   int asked_ = 0;
 
@@ -57,10 +57,8 @@ class PrintPresentationTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     messages_.clear();
     asked_ = 0;
     QByteArray letters;
@@ -68,7 +66,6 @@ class PrintPresentationTest : public QObject {
     QVERIFY(Spit(Here("seq.nuc"), letters + "\r\n"));
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -23,6 +23,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/ui/sequence_view.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace helixor;
 using hxtest::Slurp;
@@ -59,8 +60,7 @@ void PickInLoadDialog(QWidget* d, const QString& file) {
 class RecordsAndPasteTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
   QString Here(const QString& name) const { return dir_->filePath(name); }
   void Put(const QString& name, const QByteArray& bytes) {
@@ -82,15 +82,12 @@ class RecordsAndPasteTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     QFile(Here("Helixor.dat")).open(QIODevice::WriteOnly);
     messages_.clear();
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -13,6 +13,7 @@
 #include "helixor/workbench/text_viewer.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::MainWindow;
 using hxtest::Slurp;
@@ -21,8 +22,7 @@ using hxtest::Spit;
 class TextViewerTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
   std::vector<std::pair<QByteArray, QByteArray>> savedEnvironment_;
   // An odd name: it must reach the handler as one argument, untouched by any shell.
@@ -49,10 +49,8 @@ class TextViewerTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     messages_.clear();
     QVERIFY(Spit(Here(seqName_), "ATGGCCTAAGGC\r\n"));
     QVERIFY(Spit(Here("list.dat"), "HaeIII\tGGCC\t3\t\r\n"));
@@ -75,7 +73,6 @@ class TextViewerTest : public QObject {
       else qputenv(it->first.constData(), it->second);
     }
     savedEnvironment_.clear();
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

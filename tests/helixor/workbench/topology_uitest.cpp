@@ -10,6 +10,7 @@
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using helixor::MainWindow;
 using hxtest::Slurp;
@@ -41,8 +42,7 @@ constexpr char kRing[] =
 class TopologyTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QString Here(const QString& name) const { return dir_->filePath(name); }
 
   std::unique_ptr<MainWindow> Start(const QString& path) {
@@ -55,14 +55,11 @@ class TopologyTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     QVERIFY(Spit(Here("Helixor.dat"), ""));
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 

@@ -17,6 +17,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/box_watcher.h"
 #include "tests/support/qt_files.h"
+#include "tests/support/scratch_folder.h"
 
 using namespace helixor;
 using hxtest::Slurp;
@@ -40,8 +41,7 @@ std::function<void(QWidget*)> OnDialog(const QString& name, std::function<void(Q
 class UnsavedEditsTest : public QObject {
   Q_OBJECT
  private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString home_;
+  std::unique_ptr<hxtest::ScratchFolder> dir_;
   QStringList messages_;
   QString Here(const QString& name) const { return dir_->filePath(name); }
 
@@ -61,16 +61,13 @@ class UnsavedEditsTest : public QObject {
 
  private slots:
   void init() {
-    home_ = QDir::currentPath();
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    QVERIFY(QDir::setCurrent(dir_->path()));
+    dir_ = std::make_unique<hxtest::ScratchFolder>();
+    QVERIFY(dir_->entered());
     QVERIFY(Spit(Here("Helixor.dat"), "autoload= 0 \r\n"));
     QVERIFY(Spit(Here("s.seq"), "ttgcaa\r\n"));
     messages_.clear();
   }
   void cleanup() {
-    QDir::setCurrent(home_);
     dir_.reset();
   }
 
