@@ -15,6 +15,10 @@ function(hx_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  # Position-independent, as helixor-cli's painting module links them too; without semantic
+  # interposition the calls inside a library stay direct, as in the programs.
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()

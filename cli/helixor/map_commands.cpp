@@ -1,4 +1,3 @@
-#include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,10 +7,10 @@
 #include "code_options.h"
 #include "commands.h"
 #include "companion.h"
+#include "paint_calls.h"
 #include "helixor/analysis/digest.h"
 #include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/restriction_sites.h"
-#include "helixor/analysis/ui/map_painter.h"
 #include "helixor/files/features.h"
 #include "helixor/files/settings.h"
 #include "platform/atomic_file.h"
@@ -74,19 +73,13 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      options.maxCuts = o->maxCuts;
                      options.orfMinLength = o->orfs;
                      options.code = o->code.Choice();
-                     // Text is measured and drawn through Qt, which wants an application; no
-                     // display is needed for it.
-                     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-                     static int argc = 1;
-                     static char name[] = "helixor-cli";
-                     static char* argv[] = {name, nullptr};
-                     QGuiApplication application(argc, argv);
+                     std::string why;
+                     const PaintCalls* paint = LoadPaintCalls(why);
+                     if (!paint) return companion::Fail(kProgram, why);
                      const auto features = helixor::ReadFeatures(file.document.seqHeader, file.document.seqFormat);
                      const helixor::MapData map = helixor::BuildMap(helixor::MapName(file.document), file.text, features,
                                                                     list ? &*list : nullptr, options);
-                     const helixor::MapLayout layout =
-                         helixor::LayoutMap(map, helixor::MapFontMeasures(helixor::MapTextFont()), o->width);
-                     if (platform::Outcome written = helixor::ExportMap(map, layout, o->out); !written)
+                     if (const PaintResult written = paint->map(map, o->width, o->out); !written.ok)
                        return companion::Fail(kProgram, written.message);
                      if (map.sitesLeftOut > 0)
                        std::fprintf(stderr, "%s: %zu sites are not drawn: too many (the rarest cutters are)\n",

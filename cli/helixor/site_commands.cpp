@@ -1,4 +1,3 @@
-#include <QFile>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,8 +7,7 @@
 #include "companion.h"
 #include "helixor/analysis/presentation.h"
 #include "helixor/analysis/restriction_sites.h"
-#include "helixor/analysis/ui/presentation_print.h"
-#include "headless_gui.h"
+#include "paint_calls.h"
 #include "helixor/files/settings.h"
 #include "platform/file_lookup.h"
 #include "platform/install_paths.h"
@@ -89,23 +87,18 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        const bool pdfOut = o->pdf == "-";
                        if (!pdfOut) companion::Print(file.document.docPath + "\n");
                        if (o->pdf.empty()) return 0;
-                       EnsureGuiApplication();
-                       helixor::PresentationSource source;
-                       source.tmpPath = file.document.tmpPath;
-                       source.docPath = file.document.docPath;
-                       source.width = helixor::WholeNumberValue(settings.outputLine);
-                       source.outputNum = settings.outputNum;
-                       source.title = std::filesystem::path(file.document.currentPath).filename().string();
-                       helixor::PrintedPages pages;
-                       if (pdfOut) {
-                         QFile out;
-                         if (!out.open(stdout, QIODevice::WriteOnly))
-                           return companion::Fail(kProgram, "Cannot write the standard output");
-                         pages = helixor::WritePresentationPdf(out, source);
-                       } else {
-                         pages = helixor::WritePresentationPdf(o->pdf, source);
-                       }
-                       if (!pages.printed) return companion::Fail(kProgram, pages.message);
+                       std::string why;
+                       const PaintCalls* paint = LoadPaintCalls(why);
+                       if (!paint) return companion::Fail(kProgram, why);
+                       PresentationPdfRequest request;
+                       request.tmpPath = file.document.tmpPath;
+                       request.docPath = file.document.docPath;
+                       request.width = helixor::WholeNumberValue(settings.outputLine);
+                       request.outputNum = settings.outputNum;
+                       request.title = std::filesystem::path(file.document.currentPath).filename().string();
+                       request.out = o->pdf;
+                       const PaintResult pages = paint->presentationPdf(request);
+                       if (!pages.ok) return companion::Fail(kProgram, pages.message);
                        if (!pages.warning.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, pages.warning.c_str());
                        if (!pdfOut) companion::Print(o->pdf + "\n");
                        return 0;

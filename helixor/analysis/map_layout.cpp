@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -760,6 +761,17 @@ std::string MapName(const Document& document) {
   if (document.record < document.records.size() && !document.records[document.record].name.empty())
     return document.records[document.record].name;
   return document.shortName.empty() ? std::string("sequence") : document.shortName;
+}
+
+std::optional<MapFormat> MapFormatOf(std::string_view path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string ext(path.substr(dot + 1));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "svg") return MapFormat::Svg;
+  if (ext == "png") return MapFormat::Png;
+  if (ext == "pdf") return MapFormat::Pdf;
+  return std::nullopt;
 }
 
 }  // namespace helixor

@@ -146,4 +146,9 @@ namespace helixor {
 // The name a map of the document carries: the record's LOCUS or ID name, else the file's.
 std::string MapName(const Document& document);
 
+enum class MapFormat { Svg, Png, Pdf };
+
+// The format a file name's ending asks for (either letter case), or nothing.
+std::optional<MapFormat> MapFormatOf(std::string_view path);
+
 }  // namespace helixor

@@ -68,6 +68,14 @@ grep -q 'missing.txt' err || fail "the missing list is not named: $(cat err)"
 [ -s err ] || fail "an unwritable name gave no reason"
 "$cli" map "$data/ECOLAC.gb" --out x.png --width 5 2>/dev/null; [ $? -eq 2 ] || fail "--width 5 is not bad usage"
 
+# The other commands start without the painting module; map, without it, says it is missing.
+mkdir alone && cp "$cli" alone/
+ldd alone/helixor-cli | grep -q 'libQt6Gui' && fail "helixor-cli itself links Qt's GUI library"
+alone/helixor-cli read "$data/ECOLAC.gb" >/dev/null || fail "read needed the painting module"
+alone/helixor-cli map "$data/ECOLAC.gb" --out lone.png --enzymes enzymes.txt 2>err; [ $? -eq 1 ] || fail "map without its module did not fail"
+grep -q "painting module is missing" err || fail "map without its module said: $(cat err)"
+[ ! -e lone.png ] || fail "map without its module wrote a picture"
+
 if [ "$fails" -eq 0 ] && [ -n "${pdf_skipped:-}" ]; then echo "pdfinfo is not installed: the PDF is not checked"; exit 77; fi
 [ "$fails" -eq 0 ] && echo "all passed"
 exit $((fails > 0))

@@ -47,6 +47,9 @@ mkdir -p /root/work && cp /usr/share/helixor/ECOLAC.gb /root/work/
 (cd /root/work && helixor-cli sites ECOLAC.gb) || fail "helixor-cli sites failed"
 grep -q "$(printf '^EcoRI\tGAATTC\t')" /root/work/ECOLAC.res || fail "no EcoRI in ECOLAC.res"
 echo "helixor-cli sites: $(wc -l </root/work/ECOLAC.res) lines in ECOLAC.res"
+(cd /root/work && helixor-cli map ECOLAC.gb --out map.png 2>/dev/null) || fail "helixor-cli map failed"
+[ -s /root/work/map.png ] || fail "helixor-cli map wrote no picture"
+echo "helixor-cli map: the painting module loads from the package"
 
 # Both windows as a desktop menu starts them: in the home folder, without a terminal.
 for p in cutbase helixor; do

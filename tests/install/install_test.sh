@@ -66,6 +66,9 @@ grep -q $'^EcoRI\tGAATTC\t' "$work/ECOLAC.res" || fail "EcoRI missing from the i
 # own, a game engine's text resource of the same ending keeps its type, the work file is
 # text by its content, and ".doc" stays the word processor's.
 (cd "$work" && "$prefix/bin/helixor-cli" present ECOLAC.gb >/dev/null) || fail "helixor-cli present failed"
+# The painting commands load their module from the installed library folder.
+(cd "$work" && "$prefix/bin/helixor-cli" map ECOLAC.gb --out map.svg 2>/dev/null) || fail "helixor-cli map failed from the installed copy"
+grep -q "lacZ" "$work/map.svg" || fail "the installed copy's map lacks lacZ"
 if command -v gio >/dev/null && command -v update-mime-database >/dev/null; then
   mkdir -p "$work/mime/mime/packages"
   cp "$prefix/share/mime/packages/helixor.xml" "$work/mime/mime/packages/"

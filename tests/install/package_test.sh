@@ -21,10 +21,11 @@ for f in /usr/bin/helixor /usr/bin/cutbase /usr/bin/helixor-cli /usr/bin/cutbase
          /usr/share/applications/helixor.desktop /usr/share/mime/packages/helixor.xml \
          /usr/share/metainfo/org.example.helixor.metainfo.xml /usr/share/doc/helixor/copyright \
          /usr/share/doc/helixor/changelog.gz /usr/share/doc/helixor/guide.md \
-         /usr/share/man/man1/helixor.1.gz /usr/share/man/man1/cutbase.1.gz; do
+         /usr/share/man/man1/helixor.1.gz /usr/share/man/man1/cutbase.1.gz \
+         /usr/lib/helixor-cli/helixor-cli-paint.so; do
   grep -qx "$f" "$out/contents" || fail "the package lacks $f"
 done
-! grep -q '^/usr/lib/helixor\|^/usr/local\|^/usr/share/doc/Helixor' "$out/contents" || fail "the package has files in the old places"
+! grep -q '^/usr/lib/helixor/\|^/usr/local\|^/usr/share/doc/Helixor' "$out/contents" || fail "the package has files in the old places"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

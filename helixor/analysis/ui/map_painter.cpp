@@ -193,17 +193,6 @@ void PaintMap(QPainter& p, const MapData& map, const MapLayout& m, std::optional
   p.restore();
 }
 
-std::optional<MapFormat> MapFormatOf(std::string_view path) {
-  const auto dot = path.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string ext(path.substr(dot + 1));
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == "svg") return MapFormat::Svg;
-  if (ext == "png") return MapFormat::Png;
-  if (ext == "pdf") return MapFormat::Pdf;
-  return std::nullopt;
-}
-
 platform::Result<std::string> RenderMap(const MapData& map, const MapLayout& m, MapFormat format) {
   const int w = static_cast<int>(std::ceil(m.width)), h = static_cast<int>(std::ceil(m.height));
   if (w <= 0 || h <= 0 || double(w) * double(h) > 100e6)

@@ -25,10 +25,6 @@ QColor FeatureColour(std::string_view key);
 // outlined (the item under the pointer or chosen).
 void PaintMap(QPainter& painter, const MapData& map, const MapLayout& layout, std::optional<size_t> marked = {});
 
-enum class MapFormat { Svg, Png, Pdf };
-
-// The format a file name's ending asks for (either letter case), or nothing.
-std::optional<MapFormat> MapFormatOf(std::string_view path);
 
 // The picture in that format: a PNG of the layout's size, an SVG and a one-page PDF of the
 // same size at 96 pixels to the inch. A picture above 100 million pixels is refused.
