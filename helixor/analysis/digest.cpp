@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "helixor/analysis/restriction_sites_scan.h"
 #include "helixor/core/sequence_tables.h"
 #include "platform/text_rules.h"
 
@@ -98,13 +100,14 @@ EnzymeList ParseSiteList(const std::vector<std::string_view>& lines) {
   return list;
 }
 
-// Adds the 0-based boundaries of the hits at `starts` (increasing) to `out`. The cuts then
-// increase too, but on a circle some wrap round: those past the end go to the front of the
-// run and those before the start to its back, so the run stays in order.
-void AddCuts(const std::vector<long>& starts, long offset, long n, bool circular, std::vector<size_t>& out) {
+// Adds the 0-based boundaries of the hits that `each` gives (increasing) to `out`. The cuts
+// then increase too, but on a circle some wrap round: those past the end go to the front of
+// the run and those before the start to its back, so the run stays in order.
+template <typename Each>
+void AddEachCut(Each&& each, long offset, long n, bool circular, std::vector<size_t>& out) {
   const auto first = static_cast<std::ptrdiff_t>(out.size());
   std::vector<size_t> pastEnd, beforeStart;
-  for (long s : starts) {
+  each([&](long s) {
     const long p = s + offset;
     if (p > 0 && p < n) {
       out.push_back(static_cast<size_t>(p));
@@ -112,9 +115,39 @@ void AddCuts(const std::vector<long>& starts, long offset, long n, bool circular
       const long q = ((p % n) + n) % n;
       (p < 0 ? beforeStart : pastEnd).push_back(static_cast<size_t>(q));
     }
-  }
+  });
   out.insert(out.begin() + first, pastEnd.begin(), pastEnd.end());
   out.insert(out.end(), beforeStart.begin(), beforeStart.end());
+}
+
+void AddCuts(const std::vector<long>& starts, long offset, long n, bool circular, std::vector<size_t>& out) {
+  AddEachCut([&](auto&& f) { for (long s : starts) f(s); }, offset, n, circular, out);
+}
+
+// Each strand's cuts come in order but where the sites across the origin follow or a cut
+// wraps; a frequent cutter's millions are merged rather than sorted.
+void MergeCuts(std::vector<size_t>& cuts, std::ptrdiff_t mid) {
+  if (std::is_sorted(cuts.begin(), cuts.begin() + mid) && std::is_sorted(cuts.begin() + mid, cuts.end())) {
+    std::inplace_merge(cuts.begin(), cuts.begin() + mid, cuts.end());
+  } else {
+    std::sort(cuts.begin(), cuts.end());
+  }
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+}
+
+// Starts (in `text`, upper case) of the matches of `site` that run across the origin.
+void AddAcross(std::string_view t, const std::string& site, std::vector<long>& out) {
+  const size_t k = site.size();
+  if (k < 2 || t.empty()) return;
+  // The last k-1 letters joined to the first k-1: every match here runs across the origin.
+  const size_t tail = std::min(k - 1, t.size());
+  std::string joined(t.substr(t.size() - tail));
+  while (joined.size() < tail + k - 1) joined += t.substr(0, std::min(t.size(), tail + k - 1 - joined.size()));
+  std::vector<size_t> across;
+  SitePattern(site).FindAll(joined, across);
+  for (size_t j : across) {
+    if (j < tail) out.push_back(static_cast<long>(t.size() - tail + j));
+  }
 }
 
 // Starts of `site` in `text`, with the ones across the origin when circular.
@@ -126,19 +159,7 @@ std::vector<long> Hits(const SiteText& text, const std::string& site, bool plain
     text.FindAll(SitePattern(site), starts);
   }
   std::vector<long> out(starts.begin(), starts.end());
-  const std::string_view t = text.Text();
-  const size_t k = site.size();
-  if (circular && k > 1 && !t.empty()) {
-    // The last k-1 letters joined to the first k-1: every match here runs across the origin.
-    const size_t tail = std::min(k - 1, t.size());
-    std::string joined(t.substr(t.size() - tail));
-    while (joined.size() < tail + k - 1) joined += t.substr(0, std::min(t.size(), tail + k - 1 - joined.size()));
-    std::vector<size_t> across;
-    SitePattern(site).FindAll(joined, across);
-    for (size_t j : across) {
-      if (j < tail) out.push_back(static_cast<long>(t.size() - tail + j));
-    }
-  }
+  if (circular) AddAcross(text.Text(), site, out);
   return out;
 }
 
@@ -184,14 +205,7 @@ std::vector<size_t> CutPositions(const SiteText& text, const DigestEnzyme& enzym
     // The site on the other strand: its bottom-strand cut is the cut in this strand.
     AddCuts(Hits(text, Reversed(enzyme.site), plain, circular), enzyme.bottomCut, n, circular, cuts);
   }
-  // Each strand's cuts come in order but where the sites across the origin follow or a cut
-  // wraps; a frequent cutter's millions are merged rather than sorted.
-  if (std::is_sorted(cuts.begin(), cuts.begin() + mid) && std::is_sorted(cuts.begin() + mid, cuts.end())) {
-    std::inplace_merge(cuts.begin(), cuts.begin() + mid, cuts.end());
-  } else {
-    std::sort(cuts.begin(), cuts.end());
-  }
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  MergeCuts(cuts, mid);
   return cuts;
 }
 
@@ -257,10 +271,90 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
 }
 
 std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list, bool circular) {
-  const SiteText indexed(text);
+  // Every site of the list is matched in one pass, its hits held compactly until the last
+  // enzyme that asks for it has made its cuts.
+  SiteBlockMatcher matcher(text);
+  struct Planned {
+    std::optional<size_t> forward, reverse;
+    bool plain = true;
+  };
+  std::vector<Planned> planned(list.enzymes.size());
+  for (size_t i = 0; i < list.enzymes.size(); ++i) {
+    const DigestEnzyme& e = list.enzymes[i];
+    if (e.site.empty() || text.empty()) continue;
+    Planned& p = planned[i];
+    p.plain = SitePattern(e.site).IsPlain();
+    p.forward = matcher.Add(e.site, p.plain);
+    if (!e.palindromic) p.reverse = matcher.Add(Reversed(e.site), p.plain);
+  }
+  std::vector<HitList> hits(matcher.Sites());
+  std::vector<size_t> lastUser(matcher.Sites());
+  std::vector<size_t> ids;
+  for (size_t i = 0; i < planned.size(); ++i)
+    for (const std::optional<size_t>& id : {planned[i].forward, planned[i].reverse})
+      if (id) lastUser[*id] = i;
+  for (size_t id = 0; id < matcher.Sites(); ++id) ids.push_back(id);
+  matcher.Scan(
+      ids,
+      [&](size_t id, size_t first, const uint64_t* words, size_t count) {
+        hits[id].AddBlock(first, words, count);
+        return true;
+      },
+      {});
+
+  // Only the letters a site across the origin can read are upper-cased, as the site
+  // matchers see them: the text's first and last letters, or all of a short text.
+  std::string origin;
+  long shift = 0;
+  if (circular) {
+    size_t longest = 0;
+    for (const DigestEnzyme& e : list.enzymes) longest = std::max(longest, e.site.size());
+    if (text.size() <= 2 * longest) {
+      origin = platform::UpperAsciiCopy(text);
+    } else {
+      // Read as a circle of its own, its origin is the text's.
+      origin = platform::UpperAsciiCopy(text.substr(0, longest)) +
+               platform::UpperAsciiCopy(text.substr(text.size() - longest));
+      shift = static_cast<long>(text.size() - origin.size());
+    }
+  }
+  const long n = static_cast<long>(text.size());
   std::vector<EnzymeCuts> out;
   out.reserve(list.enzymes.size());
-  for (const DigestEnzyme& e : list.enzymes) out.push_back({&e, CutPositions(indexed, e, circular)});
+  for (size_t i = 0; i < list.enzymes.size(); ++i) {
+    const DigestEnzyme& e = list.enzymes[i];
+    const Planned& p = planned[i];
+    EnzymeCuts cuts{&e, {}};
+    if (p.forward) {
+      const std::string reverse = p.reverse ? Reversed(e.site) : std::string();
+      std::vector<long> forwardAcross, reverseAcross;
+      if (circular) {
+        AddAcross(origin, e.site, forwardAcross);
+        if (p.reverse) AddAcross(origin, reverse, reverseAcross);
+        for (long& s : forwardAcross) s += shift;
+        for (long& s : reverseAcross) s += shift;
+      }
+      // Room for every cut at once: a frequent cutter's list is the largest thing held.
+      cuts.positions.reserve(static_cast<size_t>(hits[*p.forward].Count()) + forwardAcross.size() +
+                             (p.reverse ? static_cast<size_t>(hits[*p.reverse].Count()) + reverseAcross.size() : 0));
+      auto strand = [&](size_t id, const std::vector<long>& across, long offset) {
+        AddEachCut(
+            [&](auto&& f) {
+              hits[id].ForEach([&](size_t s) { f(static_cast<long>(s)); });
+              for (long s : across) f(s);
+            },
+            offset, n, circular, cuts.positions);
+      };
+      strand(*p.forward, forwardAcross, e.topCut - 1);
+      const auto mid = static_cast<std::ptrdiff_t>(cuts.positions.size());
+      // The site on the other strand: its bottom-strand cut is the cut in this strand.
+      if (p.reverse) strand(*p.reverse, reverseAcross, e.bottomCut);
+      MergeCuts(cuts.positions, mid);
+      for (const std::optional<size_t>& id : {p.forward, p.reverse})
+        if (id && lastUser[*id] == i) hits[*id].Clear();
+    }
+    out.push_back(std::move(cuts));
+  }
   return out;
 }
 
