@@ -67,8 +67,8 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                        helixor::EnzymeList list;
                        bool circular = false;
                        if (int rc = Load(o->common, file, list, circular)) return rc;
-                       const helixor::SiteText text(file.text);
-                       std::vector<helixor::EnzymeCuts> cuts;
+                       // The named enzymes, in the order given, are cut in one pass.
+                       helixor::EnzymeList named;
                        const std::string& names = o->names;
                        size_t from = 0;
                        while (from <= names.size()) {
@@ -79,8 +79,9 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                                                [&](const helixor::DigestEnzyme& d) { return d.name == name; });
                          if (e == list.enzymes.end())
                            return companion::Fail(kProgram, name + " is not in the enzyme list");
-                         cuts.push_back({&*e, helixor::CutPositions(text, *e, circular)});
+                         named.enzymes.push_back(*e);
                        }
+                       const std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.text, named, circular);
                        std::string out;
                        for (const helixor::Fragment& f : helixor::DigestFragments(file.text.size(), cuts, circular))
                          out += std::to_string(f.start) + "\t" + std::to_string(f.end) + "\t" +
