@@ -66,7 +66,8 @@ struct EnzymeCuts {
 // same place name the end "A/B".
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular);
 
-// Cut positions of every enzyme of the list, in list order; the text is indexed once.
+// Cut positions of every enzyme of the list, in list order, the same as CutPositions gives;
+// all sites are matched in one pass over the text, with nothing the size of the text built.
 std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list, bool circular);
 
 }  // namespace helixor
