@@ -32,6 +32,7 @@
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/core/edit_model.h"
 #include "peak_memory.h"
+#include "random_sequence.h"
 #include "platform/atomic_file.h"
 
 namespace {
@@ -41,15 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-std::string Sequence(size_t n, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::string s(n, 'A');
-  for (size_t i = 0; i < n; i += 32) {
-    uint64_t bits = rng();
-    for (size_t k = i; k < n && k < i + 32; ++k, bits >>= 2) s[k] = "ACGT"[bits & 3];
-  }
-  return s;
-}
+std::string Sequence(size_t n, uint64_t seed) { return bench::RandomSequence(n, seed); }
 
 struct Fixture {
   fs::path dir;

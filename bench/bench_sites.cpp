@@ -40,6 +40,7 @@
 #include "platform/atomic_file.h"
 #include "platform/staged_file.h"
 #include "peak_memory.h"
+#include "random_sequence.h"
 
 namespace {
 
@@ -49,15 +50,7 @@ struct Enzyme {
   std::string name, site, fst5, fst3, scd5, scd3;
 };
 
-std::string Sequence(size_t n, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::string s(n, 'A');
-  for (size_t i = 0; i < n; i += 32) {
-    uint64_t bits = rng();
-    for (size_t k = i; k < n && k < i + 32; ++k, bits >>= 2) s[k] = "ACGT"[bits & 3];
-  }
-  return s;
-}
+std::string Sequence(size_t n, uint64_t seed) { return bench::RandomSequence(n, seed); }
 
 std::vector<Enzyme> ReadRebase(const std::string& path) {
   std::vector<Enzyme> out;
