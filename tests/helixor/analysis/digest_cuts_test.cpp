@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "helixor/analysis/digest.h"
+#include "tests/support/rebase_sites.h"
 
 namespace helixor {
 namespace {
@@ -16,14 +17,8 @@ namespace {
 // Every enzyme of the REBASE fixture as a TAB line, with cut numbers drawn to land before,
 // inside and past the site (and a second number on some) so cuts wrap at both ends.
 EnzymeList FixtureList(std::mt19937& rng) {
-  std::ifstream in(std::string(HX_SOURCE_DIR) + "/tests/cli/rebase/emboss_e.000");
-  std::string line, bytes;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, site;
-    std::getline(fields, name, '\t');
-    std::getline(fields, site, '\t');
+  std::string bytes;
+  for (const auto& [name, site] : hxtest::RebaseSites()) {
     const long k = static_cast<long>(site.size());
     std::string cut = std::to_string(static_cast<long>(rng() % static_cast<unsigned>(k + 30)) - 15);
     if (rng() % 2) cut += "," + std::to_string(static_cast<long>(rng() % static_cast<unsigned>(k + 30)) - 15);

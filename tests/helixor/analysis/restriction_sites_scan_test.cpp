@@ -17,6 +17,7 @@
 #include "helixor/core/sequence_tables.h"
 #include "helixor/core/site_pattern.h"
 #include "platform/text_rules.h"
+#include "tests/support/rebase_sites.h"
 
 namespace helixor {
 namespace {
@@ -108,14 +109,8 @@ std::string RandomText(std::mt19937& rng, size_t n, std::string_view alphabet) {
 // Every site of the REBASE fixture as a list line, both strands (a comma) where the site is
 // not its own reverse complement, as the list maker writes them.
 std::string CatalogueList() {
-  std::ifstream in(std::string(HX_SOURCE_DIR) + "/tests/cli/rebase/emboss_e.000");
-  std::string line, list;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, site;
-    std::getline(fields, name, '\t');
-    std::getline(fields, site, '\t');
+  std::string list;
+  for (const auto& [name, site] : hxtest::RebaseSites()) {
     std::string rc = site;
     ReverseComplement(rc);
     list += name + "\t" + site + "\t" + (rc == site ? "1" : "1,1") + "\t\tREBASE\t1.\t\t\r\n";
