@@ -29,6 +29,7 @@
 #include "cutbase/results/list_files.h"
 #include "helixor/analysis/digest.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/core/edit_model.h"
 #include "peak_memory.h"
@@ -132,16 +133,16 @@ BENCHMARK(BM_CutCountsAgainstF5)->Arg(5000000)->UseManualTime()->Unit(benchmark:
 void BM_DigestWindowOpens(benchmark::State& state) {
   const Fixture& f = TheFixture();
   if (!f.message.empty()) return state.SkipWithError(f.message.c_str());
-  helixor::EditModel model;
-  model.ToggleView();
-  model.LoadText(Sequence(10000, 7));
-  helixor::Document document;
-  document.topology = helixor::Topology::Circular;
   helixor::Settings settings;
   settings.resenzFile = f.listPath;
+  helixor::OpenSequence open(settings, "");
+  helixor::EditModel& model = open.model();
+  model.ToggleView();
+  model.LoadText(Sequence(10000, 7));
+  open.document().topology = helixor::Topology::Circular;
   size_t rows = 0;
   for (auto _ : state) {
-    helixor::DigestWindow window(model, document, settings);
+    helixor::DigestWindow window(open);
     rows = static_cast<size_t>(window.Enzymes().rowCount());
   }
   if (rows != f.list.enzymes.size()) return state.SkipWithError("the window lists another number of enzymes");
@@ -154,14 +155,14 @@ BENCHMARK(BM_DigestWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_DigestWindowTicksTheFrequentCutter(benchmark::State& state) {
   const Fixture& f = TheFixture();
   if (!f.message.empty()) return state.SkipWithError(f.message.c_str());
-  helixor::EditModel model;
-  model.ToggleView();
-  model.LoadText(Sequence(5000000, 7));
-  helixor::Document document;
-  document.topology = helixor::Topology::Circular;
   helixor::Settings settings;
   settings.resenzFile = f.listPath;
-  helixor::DigestWindow window(model, document, settings);
+  helixor::OpenSequence open(settings, "");
+  helixor::EditModel& model = open.model();
+  model.ToggleView();
+  model.LoadText(Sequence(5000000, 7));
+  open.document().topology = helixor::Topology::Circular;
+  helixor::DigestWindow window(open);
   size_t most = 0;
   std::string name;
   for (const helixor::EnzymeCuts& c : window.Counts())

@@ -35,6 +35,7 @@
 
 #include "helixor/analysis/presentation.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 #include "helixor/core/sequence_tables.h"
 #include "helixor/core/site_pattern.h"
 #include "platform/atomic_file.h"

@@ -37,14 +37,14 @@ void AddAnalysisCommands(CLI::App& app, CommandTable& table) {
     table.push_back({sub, [o]() {
                        LoadedFile file;
                        if (int rc = LoadFile(o->file, file)) return rc;
-                       if (o->caret > file.text.size())
+                       if (o->caret > file.Text().size())
                          return companion::Fail(kProgram, "the caret " + std::to_string(o->caret) +
                                                               " lies outside the sequence of " +
-                                                              std::to_string(file.text.size()) + " letters");
+                                                              std::to_string(file.Text().size()) + " letters");
                        const helixor::CodeChoice code = o->code.Choice();
                        const std::optional<helixor::Selection> orf =
-                           o->extended ? helixor::FindExtendedOrf(file.text, o->caret, code)
-                                       : helixor::FindOrf(file.text, o->caret, code);
+                           o->extended ? helixor::FindExtendedOrf(file.Text(), o->caret, code)
+                                       : helixor::FindOrf(file.Text(), o->caret, code);
                        if (!orf) return companion::Fail(kProgram, "the sequence is empty");
                        PrintSelection(*orf);
                        return 0;
@@ -74,12 +74,12 @@ void AddAnalysisCommands(CLI::App& app, CommandTable& table) {
                        const std::string& mode = o->mode;
                        if (mode == "amino" || mode == "nuc") {
                          outcome = helixor::FindCodedKey(
-                             search, file.text, mode == "amino" ? helixor::CodedKeyKind::Amino : helixor::CodedKeyKind::Nuc);
+                             search, file.Text(), mode == "amino" ? helixor::CodedKeyKind::Amino : helixor::CodedKeyKind::Nuc);
                        } else {
                          const helixor::KeySearchMode m = mode == "first"  ? helixor::KeySearchMode::FindFirst
                                                           : mode == "next" ? helixor::KeySearchMode::FindNext
                                                                            : helixor::KeySearchMode::FindPrevious;
-                         outcome = helixor::FindKey(search, file.text, file.selection, m);
+                         outcome = helixor::FindKey(search, file.Text(), file.selection, m);
                        }
                        if (!outcome.found) {
                          std::fprintf(stderr, "%s\n", outcome.message.c_str());
@@ -105,7 +105,7 @@ void AddAnalysisCommands(CLI::App& app, CommandTable& table) {
     table.push_back({sub, [o]() {
                        LoadedFile file;
                        if (int rc = LoadFile(o->file, file)) return rc;
-                       const auto weight = helixor::CalculateMolecularWeight(file.text, file.selection, o->kind);
+                       const auto weight = helixor::CalculateMolecularWeight(file.Text(), file.selection, o->kind);
                        if (!weight) return companion::Fail(kProgram, "the sequence is empty");
                        std::string out = helixor::FormatWeight(*weight) + "\n";
                        for (int i = 1; i <= 20; ++i) {

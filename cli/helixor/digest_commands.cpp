@@ -8,24 +8,10 @@
 #include "companion.h"
 #include "helixor/analysis/digest.h"
 #include "helixor/files/settings.h"
-#include "platform/atomic_file.h"
-#include "platform/install_paths.h"
 
 // Digests and cut counts from the enzyme list named in "Helixor.dat" (read and found as F5
 // reads and finds them).
 namespace helixor_cli {
-
-void AddTopologyOptions(CLI::App& command, TopologyOptions& options) {
-  CLI::Option* circular = command.add_flag("--circular", options.circular, "take the sequence as circular");
-  CLI::Option* linear = command.add_flag("--linear", options.linear, "take the sequence as linear");
-  circular->excludes(linear);
-}
-
-bool IsCircular(const TopologyOptions& options, const helixor::Document& document) {
-  if (options.circular) return true;
-  if (options.linear) return false;
-  return document.topology == helixor::Topology::Circular;
-}
 
 namespace {
 
@@ -37,14 +23,13 @@ struct Common {
 
 int Load(const Common& options, LoadedFile& file, helixor::EnzymeList& list, bool& circular) {
   if (int rc = LoadFile(options.file, file)) return rc;
-  circular = IsCircular(options.topology, file.document);
-  helixor::Settings settings;
-  LoadSettings(settings);
-  const std::string listPath = helixor::EnzymeListPath(settings.resenzFile, platform::DataDir());
-  std::string bytes;
-  if (!platform::ReadWholeFile(listPath, bytes))
-    return companion::Fail(kProgram, listPath + helixor::EnzymeListNotFoundSuffix);
-  list = helixor::ParseEnzymeList(bytes);
+  ApplyTopology(options.topology, file.document);
+  circular = file.open.Circular();
+  LoadSettings(file.settings);
+  helixor::EnzymeListRead read = file.open.Enzymes();
+  if (!read.found) return companion::Fail(kProgram, read.message);
+  if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, read.note.c_str());
+  list = std::move(read.list);
   return 0;
 }
 
@@ -81,9 +66,9 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                            return companion::Fail(kProgram, name + " is not in the enzyme list");
                          named.enzymes.push_back(*e);
                        }
-                       const std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.text, named, circular);
+                       const std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.Text(), named, circular);
                        std::string out;
-                       for (const helixor::Fragment& f : helixor::DigestFragments(file.text.size(), cuts, circular))
+                       for (const helixor::Fragment& f : helixor::DigestFragments(file.Text().size(), cuts, circular))
                          out += std::to_string(f.start) + "\t" + std::to_string(f.end) + "\t" +
                                 std::to_string(f.length) + "\t" + f.left + "\t" + f.right + "\n";
                        companion::Print(out);
@@ -109,7 +94,7 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                        helixor::EnzymeList list;
                        bool circular = false;
                        if (int rc = Load(o->common, file, list, circular)) return rc;
-                       std::vector<helixor::EnzymeCuts> all = helixor::CountCuts(file.text, list, circular);
+                       std::vector<helixor::EnzymeCuts> all = helixor::CountCuts(file.Text(), list, circular);
                        std::erase_if(all, [&](const helixor::EnzymeCuts& e) {
                          const size_t n = e.positions.size();
                          return (o->exactly && n != *o->exactly) || (o->most && (n == 0 || n > *o->most));

@@ -16,7 +16,7 @@ void AddFeatureCommands(CLI::App& app, CommandTable& table) {
   table.push_back({sub, [options]() {
                      LoadedFile file;
                      if (int rc = LoadFile(*options, file)) return rc;
-                     const auto features = helixor::ReadFeatures(file.document.seqHeader, file.document.seqFormat);
+                     const auto features = file.open.Features();
                      std::string out;
                      for (const auto& f : features) {
                        // 1-based first and last base; a site between bases shows the bases on either side.

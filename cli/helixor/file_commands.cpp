@@ -24,16 +24,6 @@ const std::map<std::string, helixor::SeqFormat> kFormats = {
     {"fasta", helixor::SeqFormat::Fasta},
 };
 
-bool ParseNumber(const std::string& text, size_t& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The one-record-of-several note, on stderr so that the output stays the sequence.
 void NoteRecords(const LoadedFile& file, const std::string& name) {
   const size_t n = file.document.records.size();
@@ -58,7 +48,7 @@ void AddEditorCommand(CLI::App& app, CommandTable& table, const char* name, cons
   table.push_back({sub, [options, code, command]() {
                      LoadedFile file;
                      if (int rc = LoadFile(*options, file)) return rc;
-                     helixor::CommandResult result = command(file.text, file.selection, code->Choice());
+                     helixor::CommandResult result = command(file.Text(), file.selection, code->Choice());
                      // The result goes through the box's filter, as in the window.
                      helixor::EditModel box;
                      box.ToggleView();
@@ -71,59 +61,6 @@ void AddEditorCommand(CLI::App& app, CommandTable& table, const char* name, cons
 
 }  // namespace
 
-bool ParseSelection(const std::string& text, size_t& start, size_t& length) {
-  size_t colon = text.find(':');
-  if (colon == std::string::npos) return false;
-  return ParseNumber(text.substr(0, colon), start) && ParseNumber(text.substr(colon + 1), length);
-}
-
-CLI::Validator SelectionForm() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        size_t start = 0, length = 0;
-        return ParseSelection(text, start, length) ? std::string() : "want START:LENGTH, not " + text;
-      },
-      "START:LENGTH");
-}
-
-void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect) {
-  command.add_option("FILE", options.file, "the sequence file (\"-\" for standard input)")->required();
-  command.add_option("--record", options.record, "the record of a file of several (1-based; default 1)")
-      ->check(CLI::PositiveNumber);
-  if (withSelect)
-    command.add_option("--select", options.select, "work on START:LENGTH (0-based start) only")
-        ->check(SelectionForm());
-}
-
-int LoadFile(const FileOptions& options, LoadedFile& file) {
-  helixor::Document& doc = file.document;
-  const std::string& path = options.file;
-  // Standard input has no name: its result files are "stdin.res" and so on, here.
-  const bool fromStdin = path == "-";
-  std::string bytes, message;
-  if (fromStdin && !companion::ReadInput(path, bytes, message)) return companion::Fail(kProgram, message);
-  doc.currentPath = fromStdin ? "stdin" : path;
-  doc.shortName = BaseName(doc.currentPath);
-  size_t slash = doc.currentPath.rfind('/');
-  doc.fileDir = slash == std::string::npos ? std::string() : doc.currentPath.substr(0, slash + 1);
-  // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
-  helixor::FileResult r =
-      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, file.text, options.record - 1)
-                : helixor::ReadSequenceFile(path, doc, file.text, options.record - 1);
-  if (!r) return companion::Fail(kProgram, r.message);
-  helixor::DeriveOutputNames(doc);
-  if (!options.select.empty()) {
-    size_t start = 0, length = 0;
-    ParseSelection(options.select, start, length);
-    const size_t size = file.text.size();
-    if (start > size || length > size - start)
-      return companion::Fail(kProgram, "the selection " + options.select + " lies outside the sequence of " +
-                                           std::to_string(size) + " letters");
-    file.selection = {start, length};
-  }
-  return 0;
-}
-
 void AddFileCommands(CLI::App& app, CommandTable& table) {
   {
     auto options = std::make_shared<FileOptions>();
@@ -135,7 +72,7 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                        NoteRecords(file, options->file);
                        companion::Print(std::to_string(static_cast<int>(file.document.seqFormat)) + "\n");
                        companion::Print(file.document.seqHeader);
-                       companion::Print(file.text);
+                       companion::Print(file.Text());
                        companion::Print("\n");
                        return 0;
                      }});
@@ -203,10 +140,10 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                          doc.seqFormat = options->format;
                        }
                        if (toStdout) {
-                         companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.text));
+                         companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text()));
                        } else {
                          helixor::FileResult r =
-                             helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.text, options->out);
+                             helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.Text(), options->out);
                          if (!r) return companion::Fail(kProgram, r.message);
                        }
                        return newLayout && !fromStdin && !replacesInput ? keepHeader() : 0;

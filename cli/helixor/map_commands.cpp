@@ -8,13 +8,7 @@
 #include "commands.h"
 #include "companion.h"
 #include "paint_calls.h"
-#include "helixor/analysis/digest.h"
 #include "helixor/analysis/map_layout.h"
-#include "helixor/analysis/restriction_sites.h"
-#include "helixor/files/features.h"
-#include "helixor/files/settings.h"
-#include "platform/atomic_file.h"
-#include "platform/install_paths.h"
 
 // The map of a sequence written as a picture, without a window.
 namespace helixor_cli {
@@ -50,35 +44,28 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
   table.push_back({sub, [o]() {
                      LoadedFile file;
                      if (int rc = LoadFile(o->file, file)) return rc;
-                     std::string listPath = o->enzymes;
-                     if (listPath.empty()) {
-                       helixor::Settings settings;
-                       if (std::filesystem::exists("Helixor.dat"))
-                         helixor::ReadSettings("Helixor.dat", settings, [](const std::string&) {});
-                       listPath = helixor::EnzymeListPath(settings.resenzFile, platform::DataDir());
-                     }
-                     std::string bytes;
-                     std::optional<helixor::EnzymeList> list;
-                     if (platform::ReadWholeFile(listPath, bytes)) {
-                       list = helixor::ParseEnzymeList(bytes);
-                     } else if (!o->enzymes.empty()) {
-                       return companion::Fail(kProgram, listPath + helixor::EnzymeListNotFoundSuffix);
-                     } else {
-                       std::fprintf(stderr, "%s: %s%s: the map shows no sites\n", kProgram, listPath.c_str(),
-                                    helixor::EnzymeListNotFoundSuffix);
-                     }
+                     ApplyTopology(o->topology, file.document);
+                     LoadSettings(file.settings);
+                     file.settings.geneticCode = o->code.code;
+                     file.settings.alternativeStarts = o->code.alternativeStarts;
+                     const helixor::EnzymeListRead read =
+                         o->enzymes.empty() ? file.open.Enzymes() : helixor::ReadEnzymeListFile(o->enzymes);
+                     if (!read.found && !o->enzymes.empty()) return companion::Fail(kProgram, read.message);
+                     if (!read.found)
+                       std::fprintf(stderr, "%s: %s: the map shows no sites\n", kProgram, read.message.c_str());
+                     if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, read.note.c_str());
                      helixor::MapOptions options;
-                     options.circular = IsCircular(o->topology, file.document);
+                     options.circular = file.open.Circular();
                      options.allEnzymes = o->all;
                      options.maxCuts = o->maxCuts;
                      options.orfMinLength = o->orfs;
-                     options.code = o->code.Choice();
+                     options.code = file.open.Code();
                      std::string why;
                      const PaintCalls* paint = LoadPaintCalls(why);
                      if (!paint) return companion::Fail(kProgram, why);
-                     const auto features = helixor::ReadFeatures(file.document.seqHeader, file.document.seqFormat);
-                     const helixor::MapData map = helixor::BuildMap(helixor::MapName(file.document), file.text, features,
-                                                                    list ? &*list : nullptr, options);
+                     const helixor::MapData map = helixor::BuildMap(helixor::MapName(file.document), file.Text(),
+                                                                    file.open.Features(), read.found ? &read.list : nullptr,
+                                                                    options);
                      if (const PaintResult written = paint->map(map, o->width, o->out); !written.ok)
                        return companion::Fail(kProgram, written.message);
                      if (map.sitesLeftOut > 0)

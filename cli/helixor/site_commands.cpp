@@ -6,24 +6,14 @@
 #include "commands.h"
 #include "companion.h"
 #include "helixor/analysis/presentation.h"
-#include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 #include "paint_calls.h"
 #include "helixor/files/settings.h"
-#include "platform/file_lookup.h"
-#include "platform/install_paths.h"
 
 // The site search and the presentation file over the same operations as F5 and Ctrl+P:
 // settings from "Helixor.dat" in the working directory, the enzyme list found from the
 // program's folder, result files next to FILE. No viewer is started.
 namespace helixor_cli {
-
-void LoadSettings(helixor::Settings& settings) {
-  // Read only when present: a companion run should not leave an empty settings file behind.
-  if (!std::filesystem::exists("Helixor.dat")) return;
-  helixor::ReadSettings("Helixor.dat", settings, [](const std::string& message) {
-    std::fprintf(stderr, "%s: Helixor.dat: %s\n", kProgram, message.c_str());
-  });
-}
 
 namespace {
 
@@ -50,12 +40,9 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
     table.push_back({sub, [o]() {
                        LoadedFile file;
                        if (int rc = LoadFile(o->file, file)) return rc;
-                       file.document.topology =
-                           IsCircular(o->topology, file.document) ? helixor::Topology::Circular : helixor::Topology::Linear;
-                       helixor::Settings settings;
-                       LoadSettings(settings);
-                       const helixor::SiteSearchOutcome outcome = helixor::SearchRestrictionSites(
-                           file.text, file.document, platform::DataDir(), settings, Hooks());
+                       ApplyTopology(o->topology, file.document);
+                       LoadSettings(file.settings);
+                       const helixor::SiteSearchOutcome outcome = helixor::SearchRestrictionSites(file.open, Hooks());
                        if (!outcome.completed) return 1;
                        companion::Print(file.document.resPath + "\n");
                        return 0;
@@ -75,13 +62,13 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
     table.push_back({sub, [o]() {
                        LoadedFile file;
                        if (int rc = LoadFile(o->file, file)) return rc;
-                       helixor::Settings settings;
-                       LoadSettings(settings);
-                       if (file.text.empty())
+                       LoadSettings(file.settings);
+                       const helixor::Settings& settings = file.settings;
+                       if (file.Text().empty())
                          return companion::Fail(kProgram, file.document.currentPath +
                                                               " holds no sequence; nothing was written");
                        const helixor::PresentationOutcome outcome =
-                           helixor::MakePresentation(file.text, file.selection, file.document, settings, Hooks());
+                           helixor::MakePresentation(file.Text(), file.selection, file.document, settings, Hooks());
                        if (!outcome.written) return 1;
                        // With "--pdf -" standard output carries the PDF alone.
                        const bool pdfOut = o->pdf == "-";

@@ -11,93 +11,10 @@
 namespace helixor {
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  size_t from = 0;
-  while (from < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", from);
-    if (end == std::string_view::npos) end = bytes.size();
-    lines.push_back(bytes.substr(from, end - from));
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
-    from = end + 1;
-  }
-  return lines;
-}
-
-std::string Trimmed(std::string_view s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = platform::UpperAscii(c);
-  return u;
-}
-
 std::string Reversed(const std::string& site) {
   std::string r = site;
   ReverseComplement(r);
   return r;
-}
-
-long Number(std::string_view text) { return std::lround(platform::LeadingDecimalNumber(text)); }
-
-void SetCut(DigestEnzyme& e) {
-  e.palindromic = Reversed(e.site) == e.site;
-  e.topCut = Number(e.cutText);
-  const size_t comma = e.cutText.find(',');
-  // A palindrome's bottom cut mirrors the top one; a single number on another site serves both.
-  if (comma != std::string::npos) {
-    e.bottomCut = Number(std::string_view(e.cutText).substr(comma + 1));
-  } else {
-    e.bottomCut = e.palindromic ? e.topCut - 1 : e.topCut;
-  }
-}
-
-std::vector<std::string_view> Cells(std::string_view line) {
-  std::vector<std::string_view> cells;
-  size_t from = 0;
-  while (true) {
-    const size_t tab = line.find('\t', from);
-    if (tab == std::string_view::npos) {
-      cells.push_back(line.substr(from));
-      return cells;
-    }
-    cells.push_back(line.substr(from, tab - from));
-    from = tab + 1;
-  }
-}
-
-EnzymeList ParseSiteList(const std::vector<std::string_view>& lines) {
-  EnzymeList list;
-  list.layout = EnzymeListLayout::SiteList;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (line == "//") break;
-    if (line.size() <= 10) continue;
-    DigestEnzyme e;
-    e.name = Trimmed(line.substr(0, 10));
-    e.site = Upper(Trimmed(line.substr(10, std::min<size_t>(31, line.size() - 10))));
-    e.cutText = line.size() > 41 ? Trimmed(line.substr(41, 4)) : std::string();
-    if (e.site.empty()) continue;
-    // The second record of a non-palindromic site carries its reverse complement and the
-    // bottom-strand number: it belongs to the record before it.
-    if (!list.enzymes.empty()) {
-      DigestEnzyme& last = list.enzymes.back();
-      if (last.name == e.name && !last.palindromic && last.cutText.find(',') == std::string::npos &&
-          Reversed(last.site) == e.site) {
-        last.cutText += "," + e.cutText;
-        last.bottomCut = Number(e.cutText);
-        continue;
-      }
-    }
-    SetCut(e);
-    list.enzymes.push_back(std::move(e));
-  }
-  return list;
 }
 
 // Adds the 0-based boundaries of the hits that `each` gives (increasing) to `out`. The cuts
@@ -164,35 +81,6 @@ std::vector<long> Hits(const SiteText& text, const std::string& site, bool plain
 }
 
 }  // namespace
-
-EnzymeList ParseEnzymeList(std::string_view bytes) {
-  const std::vector<std::string_view> lines = SplitLines(bytes);
-  if (!lines.empty() && Trimmed(lines[0]) == "$$1") return ParseSiteList(lines);
-  EnzymeList list;
-  bool allSeven = true;
-  for (std::string_view line : lines) {
-    const std::vector<std::string_view> cells = Cells(line);
-    if (cells.size() < 3) continue;
-    DigestEnzyme e;
-    e.name = std::string(cells[0]);
-    e.site = Upper(cells[1]);
-    if (e.site.empty()) continue;
-    e.cutText = std::string(cells[2]);
-    if (cells.size() >= 7) {
-      e.maker = std::string(cells[4]);
-      e.priceText = std::string(cells[5]);
-      if (platform::DecimalNumberLength(e.priceText) > 0 || e.priceText.rfind(".", 0) == 0) {
-        e.price = platform::LeadingDecimalNumber(e.priceText);
-      }
-    } else {
-      allSeven = false;
-    }
-    SetCut(e);
-    list.enzymes.push_back(std::move(e));
-  }
-  list.hasPrices = allSeven && !list.enzymes.empty();
-  return list;
-}
 
 std::vector<size_t> CutPositions(const SiteText& text, const DigestEnzyme& enzyme, bool circular) {
   std::vector<size_t> cuts;
@@ -324,6 +212,7 @@ std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list,
   for (size_t i = 0; i < list.enzymes.size(); ++i) {
     const DigestEnzyme& e = list.enzymes[i];
     const Planned& p = planned[i];
+    if (e.site.empty()) continue;  // names no site: nothing to cut
     EnzymeCuts cuts{&e, {}};
     if (p.forward) {
       const std::string reverse = p.reverse ? Reversed(e.site) : std::string();

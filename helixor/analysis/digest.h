@@ -8,39 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "helixor/analysis/enzyme_list.h"
 #include "helixor/analysis/restriction_sites.h"
 
 namespace helixor {
-
-// The layouts an enzyme list can come in: TAB-separated lines (name, site, cut, and in the
-// seven-cell lines buffer, maker, price, mark) or the fixed-width site list between "$$1"
-// and "//".
-enum class EnzymeListLayout { Tabbed, SiteList };
-
-struct DigestEnzyme {
-  std::string name;
-  std::string site;     // upper case
-  std::string cutText;  // the Cut field as it stands
-  // First base after the top-strand cut, counted from 1 at the site's first base.
-  long topCut = 0;
-  // Bases of the reverse complement before the bottom-strand cut (the Cut field's second
-  // number; the first when there is only one).
-  long bottomCut = 0;
-  bool palindromic = true;
-  std::string maker;      // seven-cell lines only
-  std::string priceText;  // as shown in the list
-  std::optional<double> price;
-};
-
-struct EnzymeList {
-  EnzymeListLayout layout = EnzymeListLayout::Tabbed;
-  bool hasPrices = false;  // seven-cell lines: maker and price per unit are known
-  std::vector<DigestEnzyme> enzymes;
-};
-
-// Reads an enzyme list in any of its layouts. Empty lines and lines without two TABs carry
-// no enzyme; a site list's two records of a non-palindromic site become one enzyme.
-EnzymeList ParseEnzymeList(std::string_view bytes);
 
 // The cut positions: 0-based index of the first top-strand base after each cut, increasing
 // and distinct. On a linear molecule a cut at either end or beyond is dropped; on a
@@ -66,8 +37,9 @@ struct EnzymeCuts {
 // same place name the end "A/B".
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular);
 
-// Cut positions of every enzyme of the list, in list order, the same as CutPositions gives;
-// all sites are matched in one pass over the text, with nothing the size of the text built.
+// Cut positions of every enzyme of the list that names a site, in list order, the same as
+// CutPositions gives; all sites are matched in one pass over the text, with nothing the size
+// of the text built.
 std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list, bool circular);
 
 }  // namespace helixor

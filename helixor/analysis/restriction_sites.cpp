@@ -32,19 +32,6 @@ constexpr size_t kBlock = 256;  // words of 64 starts worked on at a time
 
 }  // namespace
 
-std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line) {
-  const size_t tab1 = line.find('\t');
-  if (tab1 == std::string_view::npos) return std::nullopt;
-  const size_t tab2 = line.find('\t', tab1 + 1);
-  if (tab2 == std::string_view::npos) return std::nullopt;
-  EnzymeLine e;
-  e.name = std::string(line.substr(0, tab1));
-  e.site = std::string(line.substr(tab1 + 1, tab2 - tab1 - 1));
-  for (char& c : e.site) c = platform::UpperAscii(c);
-  e.bothStrands = line.find(',') != std::string_view::npos;
-  return e;
-}
-
 SiteText::SiteText(std::string_view text) : text_(text) {
   for (char& c : text_) c = platform::UpperAscii(c);
   // Room past the end for whole blocks and for the shifted reads of the last elements.
@@ -386,20 +373,6 @@ void AppendResultLine(std::string& out, const EnzymeLine& enzyme, const EnzymeSi
   }, enzyme, sites);
 }
 
-bool IsEnzymeEntry(std::string_view line) {
-  if (line.empty()) return false;
-  // The seventh field is the row's Select mark: cutbase keeps excepted rows in its
-  // pre-installed list, marked, and leaves them out of the narrowed list.
-  size_t start = 0;
-  for (int field = 0; field < 6; ++field) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) return true;
-    start = tab + 1;
-  }
-  const size_t end = line.find('\t', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) != "excepted";
-}
-
 namespace {
 
 // An enzyme of the list with the sites its line asks for.
@@ -430,19 +403,20 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular,
                           size_t heldHitBytes) {
+  return SearchSites(text, ParseEnzymeList(list), rapid, showEnzyme, write, circular, heldHitBytes);
+}
+
+SiteSearchRun SearchSites(std::string_view text, const EnzymeList& list, bool rapid,
+                          const std::function<void(const std::string&)>& showEnzyme,
+                          const std::function<bool(std::string_view line)>& write, bool circular,
+                          size_t heldHitBytes) {
   SiteSearchRun run;
   std::vector<PlannedEnzyme> enzymes;
-  platform::ForEachLine(list, [&](std::string_view line) {
-    if (!IsEnzymeEntry(line)) return true;
-    std::optional<EnzymeLine> enzyme = ParseEnzymeLine(line);
-    if (!enzyme) {
-      // The lines before it are still searched and written.
-      run.failed = true;
-      return false;
-    }
-    enzymes.push_back({std::move(*enzyme), true, {}, {}});
-    return true;
-  });
+  // The result lines are TAB-separated list lines: a site list names no such line, and a
+  // list that stopped at a line that is none keeps the lines before it.
+  run.failed = list.layout != EnzymeListLayout::Tabbed || list.stoppedAt.has_value();
+  if (list.layout == EnzymeListLayout::Tabbed)
+    for (const DigestEnzyme& e : list.enzymes) enzymes.push_back({EnzymeLine{e.name, e.site, e.bothStrands}, true, {}, {}});
 
   // Isoschizomers share a site, and a site on one strand is often another's on the other:
   // each distinct site is matched once.
@@ -569,42 +543,6 @@ SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bo
   }, circular);
   run.output = std::move(output);
   return run;
-}
-
-std::string EnzymeListPath(const std::string& setting, const std::string& programDir) {
-  if (setting.find('/') != std::string::npos) return setting;
-  return platform::ResolveIgnoringCase(programDir, setting);
-}
-
-SiteSearchOutcome SearchRestrictionSites(std::string_view text, const Document& document,
-                                         const std::string& programDir, const Settings& settings,
-                                         const ResultHooks& hooks) {
-  SiteSearchOutcome outcome;
-  auto fail = [&](std::string message) {
-    outcome.message = std::move(message);
-    if (hooks.showMessage) hooks.showMessage(outcome.message);
-    return outcome;
-  };
-  if (document.resPath.empty()) return fail(NoSequenceFileMessage);
-  if (platform::Outcome kept = CheckResultNames(document, {document.resPath}); !kept) return fail(kept.message);
-
-  const std::string listPath = EnzymeListPath(settings.resenzFile, programDir);
-  std::string list;
-  if (!platform::ReadWholeFile(listPath, list)) return fail(listPath + EnzymeListNotFoundSuffix);
-
-  platform::StagedFile res;
-  if (!res.Open(document.resPath)) return fail(res.Message());
-  SiteSearchRun run = SearchSites(text, list, settings.resenzMode, hooks.showEnzyme,
-                                  [&](std::string_view line) { return res.Append(line); },
-                                  document.topology == Topology::Circular);
-  outcome.enzymes = run.enzymes;
-  // Lines searched before a bad line are kept, as they would be in a file written line by line.
-  if (run.stopped || !res.Commit()) return fail(res.Message());
-  outcome.written = true;
-  if (run.failed) return fail(listPath + EnzymeListNotFoundSuffix);
-  outcome.completed = true;
-  if (settings.openEditor && hooks.startViewer) hooks.startViewer(settings.editor, document.resPath);
-  return outcome;
 }
 
 }  // namespace helixor

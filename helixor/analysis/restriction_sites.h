@@ -10,29 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "helixor/analysis/result_hooks.h"
+#include "helixor/analysis/enzyme_list.h"
 #include "helixor/core/site_pattern.h"
-#include "helixor/core/document.h"
-#include "helixor/files/settings.h"
 
 namespace helixor {
-
-// Follows the enzyme list path in the failure message.
-inline constexpr const char* EnzymeListNotFoundSuffix = " is not found";
-
-struct EnzymeLine {
-  std::string name;          // text before the first TAB, as it stands
-  std::string site;          // text between the first and second TAB, upper case
-  bool bothStrands = false;  // the line holds a comma somewhere
-};
-
-// Splits one line of the enzyme list; nothing when it holds fewer than two TABs.
-std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line);
-
-// False for the lines of an enzyme list that carry no enzyme to search: an empty line (the
-// text export writes one for every row left out) and a line whose seventh TAB-separated
-// field is exactly "excepted".
-bool IsEnzymeEntry(std::string_view line);
 
 // The sequence upper-cased, with one bitmap per letter built once. A site is matched by
 // AND-ing the letter bitmaps of its elements, each shifted by the element's offset, 64
@@ -106,12 +87,18 @@ struct SiteSearchRun {
   size_t passes = 0;    // over the sequence
 };
 
-// Searches every line of the enzyme list `list` (its bytes; CR LF, LF or CR line ends) in
-// `text`, passing over the lines IsEnzymeEntry refuses and stopping at the first other line
-// that is not an enzyme line. All sites are matched together in one pass over the text, or
-// in a few when their hits would hold more than `heldHitBytes` (0: about the text's own
-// size); each result line goes to `write` as soon as it is made, in the list's order.
-// On a circular text the sites across the origin follow each pass's other hits.
+// Searches every enzyme of `list` in `text`. When the list stopped at a line that is no
+// enzyme line, or is a site list, `failed` is set after the enzymes before it are searched.
+// All sites are matched together in one pass over the text, or in a few when their hits
+// would hold more than `heldHitBytes` (0: about the text's own size); each result line goes
+// to `write` as soon as it is made, in the list's order. On a circular text the sites across
+// the origin follow each pass's other hits.
+SiteSearchRun SearchSites(std::string_view text, const EnzymeList& list, bool rapid,
+                          const std::function<void(const std::string&)>& showEnzyme,
+                          const std::function<bool(std::string_view line)>& write, bool circular = false,
+                          size_t heldHitBytes = 0);
+
+// The same over the bytes of a list (CR LF, LF or CR line ends), read by ParseEnzymeList.
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular = false,
@@ -120,23 +107,5 @@ SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rap
 // The same, collecting the lines in `output`.
 SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,
                                 const std::function<void(const std::string&)>& showEnzyme = {}, bool circular = false);
-
-// The enzyme list as used: a name without a directory part lies in programDir, where a
-// file of the same name in another letter case also answers.
-std::string EnzymeListPath(const std::string& setting, const std::string& programDir);
-
-struct SiteSearchOutcome {
-  bool written = false;    // resPath was replaced (with every line searched before a failure)
-  bool completed = false;  // every line of the list was searched
-  size_t enzymes = 0;
-  std::string message;     // the text shown, empty when all went well
-};
-
-// F5: writes the document's resPath from `text` and the enzyme list the settings name
-// (a bare name found in `programDir`), then starts the viewer when "Always open results"
-// is on.
-SiteSearchOutcome SearchRestrictionSites(std::string_view text, const Document& document,
-                                         const std::string& programDir, const Settings& settings,
-                                         const ResultHooks& hooks);
 
 }  // namespace helixor

@@ -17,10 +17,8 @@
 #include <optional>
 
 #include "helixor/analysis/gel_layout.h"
-#include "helixor/analysis/restriction_sites.h"
 #include "helixor/analysis/ui/gel_view.h"
 #include "platform/atomic_file.h"
-#include "platform/install_paths.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
 
@@ -61,8 +59,8 @@ QString EndText(const std::string& names) {
 
 }  // namespace
 
-DigestWindow::DigestWindow(EditModel& model, const Document& document, const Settings& settings, QWidget* parent)
-    : QMainWindow(parent), model_(model), document_(document), settings_(settings) {
+DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
+    : QMainWindow(parent), open_(open), model_(open.model()) {
   setObjectName("Digest");
   setWindowTitle("Digest");
   auto* split = new QSplitter(Qt::Horizontal, this);
@@ -178,6 +176,15 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
   listener.detached = [this] { subscribed_ = false; };
   subscription_ = model_.Subscribe(std::move(listener));
   subscribed_ = true;
+  DocumentListener document;
+  // Another file, topology or list counts again at once when shown, else when next shown.
+  document.changed = [this](unsigned) {
+    stale_ = true;
+    if (isVisible()) Refresh();
+  };
+  document.detached = [this] { documentSubscribed_ = false; };
+  documentSubscription_ = open_.Subscribe(std::move(document));
+  documentSubscribed_ = true;
 
   connect(filter_, &QComboBox::currentIndexChanged, this, [this](int i) {
     upTo_->setEnabled(i == UpToCuts);
@@ -188,7 +195,9 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
   connect(cheapest_, &QPushButton::clicked, this, [this] { SortByPrice(); });
   connect(saveGel_, &QPushButton::clicked, this, [this] { SaveGelCommand(); });
   connect(enzymes_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!filling_ && item->column() == NameColumn) UpdateDigest();
+    if (filling_ || item->column() != NameColumn) return;
+    ApplyFilter();
+    UpdateDigest();
   });
   connect(fragmentTable_, &QTableWidget::cellClicked, this, [this](int r, int) { ChooseFragment(r); });
   connect(fragmentTable_, &QTableWidget::cellActivated, this, [this](int r, int) { ChooseFragment(r); });
@@ -197,6 +206,7 @@ DigestWindow::DigestWindow(EditModel& model, const Document& document, const Set
 
 DigestWindow::~DigestWindow() {
   if (subscribed_) model_.Unsubscribe(subscription_);
+  if (documentSubscribed_) open_.Unsubscribe(documentSubscription_);
 }
 
 void DigestWindow::showEvent(QShowEvent* e) {
@@ -205,27 +215,15 @@ void DigestWindow::showEvent(QShowEvent* e) {
 }
 
 void DigestWindow::Refresh() {
-  // While the box shows the description there is no sequence to count in.
-  if (!model_.SequenceShown()) {
-    stale_ = true;
-    status_->setText("The sequence box shows the description; the counts are of the sequence as it was.");
-    return;
-  }
   const std::vector<std::string> ticked = Chosen();
-  const std::string path = EnzymeListPath(settings_.resenzFile, platform::DataDir());
-  std::string bytes;
-  list_ = EnzymeList{};
+  EnzymeListRead read = open_.Enzymes();
+  list_ = std::move(read.list);
+  listMessage_ = std::move(read.message);
+  const std::string path = read.path;
   counts_.clear();
-  listMessage_.clear();
-  if (!platform::ReadWholeFile(path, bytes)) {
-    listMessage_ = path + EnzymeListNotFoundSuffix;
-  } else {
-    list_ = ParseEnzymeList(bytes);
-    if (list_.enzymes.empty()) listMessage_ = path + " holds no enzyme";
-  }
-  circular_ = document_.topology == Topology::Circular;
+  circular_ = open_.Circular();
   {
-    const std::string& text = model_.Text();
+    const std::string& text = open_.Sequence();
     length_ = text.size();
     std::optional<platform::BusyCursor> busy;
     if (text.size() > 1000000) busy.emplace();
@@ -234,10 +232,9 @@ void DigestWindow::Refresh() {
   stale_ = false;
   FillEnzymes();
   SetChosen(ticked);
-  UpdateDigest();
   status_->setText(listMessage_.empty()
                        ? QString("%1 enzymes of %2 on %3 bp, %4")
-                             .arg(list_.enzymes.size())
+                             .arg(counts_.size())
                              .arg(platform::DecodeForDisplay(path))
                              .arg(length_)
                              .arg(circular_ ? "circular" : "linear")
@@ -300,6 +297,7 @@ void DigestWindow::ApplyFilter() {
       case UpToCuts: keep = n >= 1 && n <= upTo; break;
       default: break;
     }
+    if (name && name->checkState() == Qt::Checked) keep = true;
     enzymes_->setRowHidden(r, !keep);
     shown += keep;
   }
@@ -322,6 +320,7 @@ void DigestWindow::SetChosen(const std::vector<std::string>& names) {
     enzymes_->item(r, NameColumn)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
   }
   filling_ = false;
+  ApplyFilter();
   UpdateDigest();
 }
 
@@ -372,13 +371,7 @@ void DigestWindow::UpdateDigest() {
   fragmentTable_->setSortingEnabled(true);
   fragmentTable_->resizeColumnsToContents();
 
-  if (chosen.empty()) {
-    digestStatus_->setText("Tick one or more enzymes to digest with.");
-  } else {
-    QString text = fragments_.size() == 1 ? QString("1 fragment") : QString("%1 fragments").arg(fragments_.size());
-    if (fragments_.size() > static_cast<size_t>(listed)) text += QString(", the first %1 listed").arg(listed);
-    digestStatus_->setText(text);
-  }
+  ShowDigestStatus(chosen.size());
 
   // A lane per ticked enzyme, one for all of them together, and the ladders at the sides.
   std::vector<GelLaneInput> lanes;
@@ -411,9 +404,25 @@ void DigestWindow::UpdateDigest() {
   saveGel_->setEnabled(!counts_.empty());
 }
 
+void DigestWindow::ShowDigestStatus(size_t ticked) {
+  if (ticked == 0) {
+    digestStatus_->setText("Tick one or more enzymes to digest with.");
+    return;
+  }
+  const int listed = fragmentTable_->rowCount();
+  QString text = ticked == 1 ? QString("1 enzyme ticked: ") : QString("%1 enzymes ticked: ").arg(ticked);
+  text += fragments_.size() == 1 ? QString("1 fragment") : QString("%1 fragments").arg(fragments_.size());
+  if (fragments_.size() > static_cast<size_t>(listed)) text += QString(", the first %1 listed").arg(listed);
+  digestStatus_->setText(text);
+}
+
 void DigestWindow::ChooseFragment(int row) {
   const QTableWidgetItem* start = fragmentTable_->item(row, StartColumn);
-  if (!start || stale_ || !model_.SequenceShown()) return;
+  if (!start || stale_) return;
+  if (!model_.SequenceShown()) {
+    status_->setText(kDescriptionShownNote);
+    return;
+  }
   const size_t i = start->data(Qt::UserRole).toULongLong();
   if (i >= fragments_.size()) return;
   const Fragment& f = fragments_[i];
@@ -422,7 +431,7 @@ void DigestWindow::ChooseFragment(int row) {
   // Across the origin the box cannot hold the two pieces as one selection: the piece up to
   // the end is selected.
   const size_t to = f.end >= f.start ? std::min(f.end, size) : size;
-  model_.SetSelection(from, to - from);
+  open_.Select({from, to - from});
 }
 
 bool DigestWindow::SaveGel(const QString& path, QString& error, int width, int height) {

@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "helixor/analysis/digest.h"
-#include "helixor/core/document.h"
-#include "helixor/core/edit_model.h"
-#include "helixor/files/settings.h"
+#include "helixor/analysis/open_sequence.h"
 
 class QComboBox;
 class QLabel;
@@ -36,11 +34,11 @@ class DigestWindow : public QMainWindow {
   // More fragments than this are counted and run on the gel, but not all listed.
   static constexpr int kListedFragments = 10000;
 
-  DigestWindow(EditModel& model, const Document& document, const Settings& settings, QWidget* parent = nullptr);
+  explicit DigestWindow(OpenSequence& open, QWidget* parent = nullptr);
   ~DigestWindow() override;
 
   // Reads the enzyme list again and counts its cuts in the sequence as it stands; the
-  // enzymes ticked before stay ticked.
+  // enzymes ticked before stay ticked. Edits and changes of the document call it too.
   void Refresh();
 
   const EnzymeList& List() const { return list_; }
@@ -55,7 +53,8 @@ class DigestWindow : public QMainWindow {
 
   void SetFilter(Filter filter, int upTo = 3);
   void SetLadder(LadderChoice choice);
-  // Ticks exactly the enzymes of these names.
+  // Ticks exactly the enzymes of these names. A ticked enzyme stays listed whatever the
+  // filter, so nothing digests that cannot be seen.
   void SetChosen(const std::vector<std::string>& names);
   std::vector<std::string> Chosen() const;
   // Cheapest first; enzymes without a price after the others.
@@ -71,16 +70,18 @@ class DigestWindow : public QMainWindow {
 
  private:
   void FillEnzymes();
+  void ShowDigestStatus(size_t ticked);
   void ApplyFilter();
   void UpdateDigest();
   void SaveGelCommand();
   const DigestEnzyme* EnzymeOfRow(int row) const;
 
+  OpenSequence& open_;
   EditModel& model_;
-  const Document& document_;
-  const Settings& settings_;
   size_t subscription_ = 0;
   bool subscribed_ = false;
+  size_t documentSubscription_ = 0;
+  bool documentSubscribed_ = false;
   bool stale_ = false;  // the text changed since the count
 
   EnzymeList list_;

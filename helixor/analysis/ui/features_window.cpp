@@ -56,8 +56,7 @@ std::string TranslateFeature(const Feature& feature, std::string_view sequence, 
   return TranslateCodingSequence(cds, *table);
 }
 
-FeaturesWindow::FeaturesWindow(EditModel& model, const Document& document, QWidget* parent)
-    : QMainWindow(parent), model_(model), document_(document) {
+FeaturesWindow::FeaturesWindow(OpenSequence& open, QWidget* parent) : QMainWindow(parent), open_(open) {
   setObjectName("Features");
   setWindowTitle("Features");
   auto* central = new QWidget(this);
@@ -92,11 +91,22 @@ FeaturesWindow::FeaturesWindow(EditModel& model, const Document& document, QWidg
   connect(list_, &QTableWidget::cellClicked, this, [this](int r, int) { ChooseRow(r); });
   connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(translate_, &QPushButton::clicked, this, [this] { TranslateCurrent(); });
+  DocumentListener listener;
+  listener.changed = [this](unsigned changes) {
+    if (changes & (kHeaderChanged | kRecordsChanged)) Refresh();
+  };
+  listener.detached = [this] { attached_ = false; };
+  listener_ = open_.Subscribe(std::move(listener));
+  attached_ = true;
   Refresh();
 }
 
+FeaturesWindow::~FeaturesWindow() {
+  if (attached_) open_.Unsubscribe(listener_);
+}
+
 void FeaturesWindow::Refresh() {
-  features_ = ReadFeatures(document_.seqHeader, document_.seqFormat);
+  features_ = open_.Features();
   list_->setSortingEnabled(false);
   list_->clearContents();
   list_->setRowCount(static_cast<int>(features_.size()));
@@ -143,18 +153,18 @@ const Feature* FeaturesWindow::FeatureOfRow(int row) const {
 
 void FeaturesWindow::ChooseRow(int row) {
   const Feature* f = FeatureOfRow(row);
+  if (!f || !f->readable) return;
+  const size_t start = std::min(f->Start(), open_.Length());
+  const size_t end = std::min(f->End(), open_.Length());
   // While the box shows the description there are no bases to select.
-  if (!f || !f->readable || !model_.SequenceShown()) return;
-  const size_t start = std::min(f->Start(), model_.Size());
-  const size_t end = std::min(f->End(), model_.Size());
-  model_.SetSelection(start, end - start);
+  if (!open_.Select({start, end - start})) status_->setText(kDescriptionShownNote);
 }
 
 QString FeaturesWindow::TranslateCurrent() {
   const Feature* f = FeatureOfRow(list_->currentRow());
   if (!f) return {};
   std::string why;
-  const std::string protein = TranslateFeature(*f, model_.SequenceShown() ? std::string_view(model_.Text()) : std::string_view(), why);
+  const std::string protein = TranslateFeature(*f, open_.Sequence(), why);
   status_->setText(QString::fromStdString(f->key + " " + f->Name() + ": " + why));
   protein_->setPlainText(QString::fromStdString(protein));
   return QString::fromStdString(protein);

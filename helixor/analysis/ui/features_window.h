@@ -4,8 +4,7 @@
 #include <QMainWindow>
 #include <vector>
 
-#include "helixor/core/document.h"
-#include "helixor/core/edit_model.h"
+#include "helixor/analysis/open_sequence.h"
 #include "helixor/files/features.h"
 
 class QLabel;
@@ -21,9 +20,11 @@ class FeaturesWindow : public QMainWindow {
   // Columns of the list.
   enum Column { KeyColumn, NameColumn, StartColumn, EndColumn, StrandColumn, LengthColumn, ColumnCount };
 
-  FeaturesWindow(EditModel& model, const Document& document, QWidget* parent = nullptr);
+  explicit FeaturesWindow(OpenSequence& open, QWidget* parent = nullptr);
+  ~FeaturesWindow() override;
 
-  // Reads the features of the document's header again and fills the list.
+  // Reads the features of the document's header again and fills the list; a change of the
+  // document calls it too.
   void Refresh();
   const std::vector<Feature>& Features() const { return features_; }
   QTableWidget& List() const { return *list_; }
@@ -38,8 +39,9 @@ class FeaturesWindow : public QMainWindow {
   const Feature* FeatureOfRow(int row) const;
   void UpdateButtons();
 
-  EditModel& model_;
-  const Document& document_;
+  OpenSequence& open_;
+  size_t listener_ = 0;
+  bool attached_ = false;
   std::vector<Feature> features_;
   QTableWidget* list_ = nullptr;
   QPushButton* translate_ = nullptr;

@@ -120,8 +120,8 @@ void MapView::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
-MapWindow::MapWindow(EditModel& model, const Document& document, MapSources sources, QWidget* parent)
-    : QMainWindow(parent), model_(model), document_(document), sources_(std::move(sources)) {
+MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
+    : QMainWindow(parent), open_(open), model_(open.model()) {
   setObjectName("Map");
   setWindowTitle("Map");
   auto* central = new QWidget(this);
@@ -188,9 +188,17 @@ MapWindow::MapWindow(EditModel& model, const Document& document, MapSources sour
   EditListener listener;
   listener.textChanged = [this](const TextChange&) {
     if (isVisible()) pending_->start();
+    else stale_ = true;
   };
   listener.detached = [this] { attached_ = false; };
   listener_ = model_.Subscribe(std::move(listener));
+  DocumentListener document;
+  document.changed = [this](unsigned) {
+    if (isVisible()) Refresh();
+    else stale_ = true;
+  };
+  document.detached = [this] { documentAttached_ = false; };
+  documentListener_ = open_.Subscribe(std::move(document));
 
   connect(view_, &MapView::hovered, this, [this](std::optional<size_t> item) { Hover(item); });
   connect(view_, &MapView::clicked, this, [this](size_t item) { Choose(item); });
@@ -215,33 +223,31 @@ MapWindow::MapWindow(EditModel& model, const Document& document, MapSources sour
 
 MapWindow::~MapWindow() {
   if (attached_) model_.Unsubscribe(listener_);
+  if (documentAttached_) open_.Unsubscribe(documentListener_);
+}
+
+void MapWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (stale_) Refresh();
 }
 
 void MapWindow::Refresh() {
   pending_->stop();
-  // In the description view the sequence is parked as the undo text.
-  const std::string& text = model_.SequenceShown() ? model_.Text() : model_.UndoText();
+  stale_ = false;
+  const std::string& text = open_.Sequence();
+  const Document& document = open_.document();
   MapOptions options;
   const int shape = shape_->currentIndex();
-  options.circular = shape == Circular || (shape == AsTheSequence && document_.topology == Topology::Circular);
+  options.circular = shape == Circular || (shape == AsTheSequence && open_.Circular());
   options.allEnzymes = allEnzymes_->isChecked();
   options.maxCuts = size_t(maxCuts_->value());
   options.orfMinLength = size_t(orfLength_->value());
-  if (sources_.code) options.code = sources_.code();
-  std::optional<EnzymeList> list;
+  options.code = open_.Code();
+  const EnzymeListRead read = open_.Enzymes();
   QString listNote;
-  if (sources_.enzymeListPath) {
-    const std::string path = sources_.enzymeListPath();
-    std::string bytes;
-    if (platform::ReadWholeFile(path, bytes)) {
-      list = ParseEnzymeList(bytes);
-    } else {
-      listNote = QString::fromStdString(path) + " is not found: no sites are shown.";
-    }
-  }
+  if (!read.found) listNote = QString::fromStdString(read.path) + " is not found: no sites are shown.";
   const bool sameLength = map_.length == text.size() && map_.circular == options.circular;
-  map_ = BuildMap(MapName(document_), text, ReadFeatures(document_.seqHeader, document_.seqFormat), list ? &*list : nullptr,
-                  options);
+  map_ = BuildMap(MapName(document), text, open_.Features(), read.found ? &read.list : nullptr, options);
   size_t features = 0, sites = 0, orfs = 0;
   for (const MapItem& it : map_.items)
     (it.kind == MapItemKind::Feature ? features : it.kind == MapItemKind::Site ? sites : orfs) += 1;
@@ -252,19 +258,10 @@ void MapWindow::Refresh() {
   if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (a location unreadable or past the end)").arg(map_.unreadable);
   if (!listNote.isEmpty()) summary_ += "; " + listNote;
   const size_t from = sameLength ? view_->From() : 0, to = sameLength ? view_->To() : map_.length;
-  drawnTopology_ = document_.topology;
-  drawnHeader_ = document_.seqHeader;
   setWindowTitle("Map - " + QString::fromStdString(map_.name));
   view_->SetMap(&map_);
   ShowRange(from, to == 0 ? map_.length : to);
   SetStatus(summary_);
-}
-
-void MapWindow::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-      (document_.topology != drawnTopology_ || document_.seqHeader != drawnHeader_))
-    Refresh();
 }
 
 void MapWindow::ShowRange(size_t from, size_t to) {
@@ -319,12 +316,10 @@ void MapWindow::Hover(std::optional<size_t> item) {
 void MapWindow::Choose(size_t item) {
   if (item >= map_.items.size()) return;
   // While the box shows the description there are no bases to select.
-  if (!model_.SequenceShown()) {
-    SetStatus("The sequence box shows the description: show the sequence to select in it.");
+  if (!open_.Select(map_.items[item].select)) {
+    SetStatus(kDescriptionShownNote);
     return;
   }
-  const Selection s = ClampSelection(map_.items[item].select, model_.Size());
-  model_.SetSelection(s);
   SetStatus(QString::fromStdString(map_.items[item].info) + "  (selected)");
 }
 
@@ -345,7 +340,7 @@ void MapWindow::PrintTo(QPrinter& printer) const {
 void MapWindow::ExportCommand() {
   const QString svg = "SVG picture (*.svg)", png = "PNG picture (*.png)", pdf = "PDF document (*.pdf)";
   QString filter = svg;
-  const QString base = QString::fromStdString(document_.fileDir + (MapName(document_)));
+  const QString base = QString::fromStdString(open_.document().fileDir + MapName(open_.document()));
   QString name = QFileDialog::getSaveFileName(this, "Export map", base + ".svg", svg + ";;" + png + ";;" + pdf, &filter);
   if (name.isEmpty()) return;
   if (!MapFormatOf(name.toStdString())) name += filter == png ? ".png" : filter == pdf ? ".pdf" : ".svg";
@@ -358,7 +353,7 @@ void MapWindow::ExportCommand() {
 
 void MapWindow::PrintCommand() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName("Map of " + QString::fromStdString(MapName(document_)));
+  printer.setDocName("Map of " + QString::fromStdString(MapName(open_.document())));
   const MapLayout& m = view_->Layout();
   printer.setPageOrientation(m.width > m.height ? QPageLayout::Landscape : QPageLayout::Portrait);
   QPrintDialog dialog(&printer, this);

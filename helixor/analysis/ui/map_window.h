@@ -10,9 +10,7 @@
 #include <string>
 
 #include "helixor/analysis/map_layout.h"
-#include "helixor/core/document.h"
-#include "helixor/core/edit_model.h"
-#include "helixor/core/genetic_codes.h"
+#include "helixor/analysis/open_sequence.h"
 #include "platform/outcome.h"
 
 class QCheckBox;
@@ -25,12 +23,6 @@ class QSpinBox;
 class QTimer;
 
 namespace helixor {
-
-// What the map reads from the program around it, asked at every refresh.
-struct MapSources {
-  std::function<std::string()> enzymeListPath;  // the list named in Setup
-  std::function<CodeChoice()> code;             // the genetic code chosen
-};
 
 // The drawing itself: it lays the map out for its own size.
 class MapView : public QWidget {
@@ -71,10 +63,11 @@ class MapWindow : public QMainWindow {
  public:
   enum Shape { AsTheSequence, Linear, Circular };
 
-  MapWindow(EditModel& model, const Document& document, MapSources sources, QWidget* parent = nullptr);
+  explicit MapWindow(OpenSequence& open, QWidget* parent = nullptr);
   ~MapWindow() override;
 
-  // Builds the map again from the sequence box, the header and the enzyme list.
+  // Builds the map again from the sequence, the header and the enzyme list. Edits (once
+  // typing pauses) and changes of the document call it too.
   void Refresh();
   const MapData& Map() const { return map_; }
   MapView& View() const { return *view_; }
@@ -96,9 +89,7 @@ class MapWindow : public QMainWindow {
   void PrintCommand();
 
  protected:
-  // Coming back to the window after the header or the topology changed (another file, the
-  // Circular entry) draws the map again.
-  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void SetStatus(const QString& text);
@@ -106,14 +97,14 @@ class MapWindow : public QMainWindow {
   void ShowRange(size_t from, size_t to);
   void SyncScrollBar();
 
+  OpenSequence& open_;
   EditModel& model_;
-  const Document& document_;
-  MapSources sources_;
   size_t listener_ = 0;
   bool attached_ = true;
+  size_t documentListener_ = 0;
+  bool documentAttached_ = true;
+  bool stale_ = false;  // changed while hidden
   MapData map_;
-  Topology drawnTopology_ = Topology::Linear;
-  std::string drawnHeader_;
   QString summary_;
   MapView* view_ = nullptr;
   QScrollArea* scroll_ = nullptr;

@@ -1,6 +1,7 @@
 #include "helixor/workbench/ui/editor_area.h"
 
 #include "helixor/files/record_rules.h"
+#include "helixor/analysis/open_sequence.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -392,6 +393,7 @@ void EditorArea::toggleView() {
   description_->setVisible(!showSequence);
   if (showSequence) updateSizeLabel();
   if (hadFocus) focusEditor();
+  if (showSequence && documentChanged) documentChanged(kHeaderChanged);
   emit showTextCaptionChanged(QString::fromStdString(ShowTextCaption(model_)));
 }
 
@@ -432,6 +434,7 @@ void EditorArea::nameBoxChanged(bool fromFocusLoss) {
   else
     document_.currentPath = document_.fileDir + sep + document_.shortName;
   DeriveOutputNames(document_);
+  if (documentChanged) documentChanged(kPathChanged);
 }
 
 void EditorArea::setFileNameBytes(const std::string& name) {

@@ -89,6 +89,9 @@ class EditorArea : public QObject {
   // Called for the beep and for the "Out of range!" message; tests replace them.
   std::function<void()> beep;
   std::function<void(const QString&)> showMessage;
+  // The document changed here (a name typed in the name box, a description taken back),
+  // with the DocumentChange flags of what.
+  std::function<void(unsigned changes)> documentChanged;
 
  public slots:
   void undo();

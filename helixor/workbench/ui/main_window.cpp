@@ -30,6 +30,7 @@
 #include "helixor/workbench/voice_player.h"
 #include "helixor/workbench/ui/about_box.h"
 #include "helixor/workbench/ui/editor_area.h"
+#include "helixor/workbench/ui/tool_windows.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "helixor/workbench/ui/workbench_icons.h"
 #include "platform/file_lookup.h"
@@ -70,6 +71,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   BuildCommands();
   editor_ = new EditorArea(document_, model_, client_.get());
+  editor_->documentChanged = [this](unsigned changes) { open_.NoteChange(changes); };
+  tools_ = std::make_unique<ToolWindows>(open_, this);
   EditListener touch;
   touch.textChanged = [this](const TextChange&) { touched_ = true; };
   model_.Subscribe(std::move(touch));
@@ -258,7 +261,10 @@ bool MainWindow::ReadStartupFile(ReadReport* report) {
   return true;
 }
 
-void MainWindow::ShowReadFile(std::string letters) { editor_->loadSequence(std::move(letters)); }
+void MainWindow::ShowReadFile(std::string letters) {
+  editor_->loadSequence(std::move(letters));
+  open_.NoteChange(kEverythingChanged);
+}
 
 void MainWindow::LoadCommand() {
   // Asked before the dialog: its OK already makes the chosen file the current one.
@@ -432,7 +438,11 @@ void MainWindow::AboutCommand() {
   aboutBox_->exec();
 }
 
-void MainWindow::SetupCommand() { settingsDialog().exec(); }
+void MainWindow::SetupCommand() {
+  settingsDialog().exec();
+  // The list of enzymes or the genetic code may be another now.
+  open_.NoteChange(kSettingsChanged);
+}
 
 void MainWindow::NewInstanceCommand() {
   std::string program = FindProgram("helixor", programDir_, PathVariable());

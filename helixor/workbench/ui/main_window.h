@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "helixor/analysis/open_sequence.h"
 #include "helixor/analysis/result_hooks.h"
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/core/document.h"
 #include "helixor/core/edit_model.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/settings.h"
+#include "platform/install_paths.h"
 
 class QAction;
 class QLabel;
@@ -35,6 +37,7 @@ class MolecularWeightWindow;
 class SaveDialog;
 class SearchKeyDialog;
 class SettingsDialog;
+class ToolWindows;
 class VoicePlayer;
 
 // A program the window asks to start: never through a shell.
@@ -54,6 +57,7 @@ class MainWindow : public QMainWindow {
   // program name (empty when there is none).
   void Startup(const std::string& commandLine);
 
+  OpenSequence& openSequence() { return open_; }
   Document& document() { return document_; }
   EditModel& editModel() { return model_; }
   Settings& settings() { return settings_; }
@@ -150,7 +154,7 @@ class MainWindow : public QMainWindow {
   void WireVoice();
   void RunSequenceCommand(const std::function<CommandResult(std::string_view, Selection)>& command);
   // The genetic code the Setup dialog holds, as the translating commands take it.
-  CodeChoice codeChoice() const { return MakeCodeChoice(settings_.geneticCode, settings_.alternativeStarts); }
+  CodeChoice codeChoice() const { return open_.Code(); }
   void ToggleVoiceCommand();
   // A file was read into the document: its letters go into the box.
   void ShowReadFile(std::string letters);
@@ -183,9 +187,10 @@ class MainWindow : public QMainWindow {
 
   // Declared before the controls below, so that they go first: a control losing the
   // focus while the window is torn down still finds the document and the model.
-  Document document_;
-  EditModel model_;
   Settings settings_;
+  OpenSequence open_{settings_, platform::DataDir()};
+  Document& document_ = open_.document();
+  EditModel& model_ = open_.model();
   int voiceOn_ = 1;
   std::string programDir_;  // folder of the running executable, ending in the separator
   std::unique_ptr<SettingsDialog> settingsDialog_;
@@ -197,6 +202,7 @@ class MainWindow : public QMainWindow {
   std::function<bool(const ProgramStart&)> start_;
   std::function<bool(QPrinter&)> choosePrinter_;
   std::unique_ptr<QWidget> client_;  // Qt child too; owned here so it goes before the members above
+  std::unique_ptr<ToolWindows> tools_;  // their windows are Qt children too, gone before the sequence
   EditorArea* editor_ = nullptr;
   QWidget* keySearch_ = nullptr;
   SearchKeyDialog* searchKey_ = nullptr;     // Qt child of this window

@@ -5,11 +5,9 @@
 #include <QMenuBar>
 
 #include "helixor/analysis/sequence_commands.h"
-#include "helixor/analysis/ui/features_window.h"
-#include "helixor/analysis/ui/digest_window.h"
-#include "helixor/analysis/ui/map_window.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
+#include "helixor/workbench/ui/tool_windows.h"
 #include "helixor/workbench/ui/workbench_icons.h"
 #include "platform/ui/twips.h"
 
@@ -145,15 +143,7 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
       {nullptr, nullptr, nullptr, {}, 13, "Open editor", [](MainWindow& w) { w.StartEditorCommand(); }},
 
       // Later entries, at the end of their menus.
-      {"FunctionMenu", "Features...", "features", {}, -1, nullptr,
-       [](MainWindow& w) {
-         auto* window = w.findChild<FeaturesWindow*>("Features", Qt::FindDirectChildrenOnly);
-         if (!window) window = new FeaturesWindow(w.model_, w.document_, &w);
-         window->setWindowFlag(Qt::Window);
-         window->Refresh();
-         window->show();
-         window->raise();
-       }},
+      {"FunctionMenu", "Features...", "features", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowFeatures(); }},
       {"FunctionMenu", "Circular", "circular", {}, -1, nullptr,
        [](MainWindow& w) { w.SetTopologyCommand(w.circular_->isChecked() ? Topology::Circular : Topology::Linear); },
        &MainWindow::circular_},
@@ -161,31 +151,8 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
        &MainWindow::setOrigin_},
       {"FunctionMenu", "Print presentation...", "printpre", {}, -1, nullptr,
        [](MainWindow& w) { w.PrintPresentationCommand(); }},
-      {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr,
-       [](MainWindow& w) {
-         // The cuts are counted in the sequence, which comes back from the description first.
-         if (!w.model_.SequenceShown()) w.editor_->toggleView();
-         auto* window = w.findChild<DigestWindow*>("Digest", Qt::FindDirectChildrenOnly);
-         if (!window) window = new DigestWindow(w.model_, w.document_, w.settings_, &w);
-         window->setWindowFlag(Qt::Window);
-         window->Refresh();
-         window->show();
-         window->raise();
-       }},
-      {"FunctionMenu", "Map...", "map", {}, -1, nullptr,
-       [](MainWindow& w) {
-         auto* window = w.findChild<MapWindow*>("Map", Qt::FindDirectChildrenOnly);
-         if (!window) {
-           MapSources sources;
-           sources.enzymeListPath = [&w] { return EnzymeListPath(w.settings_.resenzFile, w.programDir_); };
-           sources.code = [&w] { return w.codeChoice(); };
-           window = new MapWindow(w.model_, w.document_, std::move(sources), &w);
-         }
-         window->setWindowFlag(Qt::Window);
-         window->Refresh();
-         window->show();
-         window->raise();
-       }},
+      {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowDigest(); }},
+      {"FunctionMenu", "Map...", "map", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowMap(); }},
   };
   return rows;
 }

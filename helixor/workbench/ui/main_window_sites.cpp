@@ -8,13 +8,12 @@
 #include <filesystem>
 
 #include "helixor/analysis/presentation.h"
-#include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 #include "helixor/workbench/text_viewer.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "platform/ui/busy_cursor.h"
-#include "platform/install_paths.h"
 #include "platform/ui/text_codec.h"
 
 namespace helixor {
@@ -50,7 +49,7 @@ void MainWindow::SearchRestrictionSitesCommand() {
     platform::BusyCursor busy;
     // The sites are searched in the sequence, which comes back from the description first.
     if (!model_.SequenceShown()) editor_->toggleView();
-    SearchRestrictionSites(model_.Text(), document_, platform::DataDir(), settings_, ResultFileHooks());
+    SearchRestrictionSites(open_, ResultFileHooks());
   }
   FocusSequenceBox();
 }

@@ -2,7 +2,6 @@
 #include <QAction>
 
 #include "helixor/analysis/origin_rotation.h"
-#include "helixor/analysis/ui/digest_window.h"
 #include "helixor/files/topology.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
@@ -24,8 +23,7 @@ void MainWindow::SetTopologyCommand(Topology topology) {
   document_.seqHeader = WriteTopology(std::move(document_.seqHeader), topology);
   editor_->reloadDescription();
   ShowTopology();
-  // An open Digest window counts again on the other topology.
-  if (auto* digest = findChild<DigestWindow*>("Digest", Qt::FindDirectChildrenOnly)) digest->Refresh();
+  open_.NoteChange(kTopologyChanged | kHeaderChanged);
 }
 
 void MainWindow::SetOriginHereCommand() {

@@ -20,10 +20,14 @@ DigestEnzyme Enzyme(std::string name, std::string site, std::string cut) {
 TEST(ParseEnzymeList, SevenCellLinesCarryMakerAndPrice) {
   const EnzymeList list = ParseEnzymeList(
       "AatII\tGACGTC\t6\tM\tSibEnzyme Ltd.\t9.2\t\t\r\n"
-      "AbaSI\tC\t13,-9\tH\tNew England Biolabs\t29.75\texcepted\t\r\n"
+      "AbaSI\tC\t13,-9\tH\tNew England Biolabs\t29.75\t\t\r\n"
+      "ApaI\tGGGCCC\t5\tA\tMaker\t12.\texcepted\t\r\n"
       "\r\n"
       "Cheap\tgaattc\t2\tH\tMaker\t.5\t\t\r\n");
+  // The row cutbase marked "excepted" is left out, as the site search leaves it out.
   ASSERT_EQ(list.enzymes.size(), 3u);
+  EXPECT_EQ(list.excepted, 1u);
+  EXPECT_FALSE(list.stoppedAt);
   EXPECT_TRUE(list.hasPrices);
   EXPECT_EQ(list.layout, EnzymeListLayout::Tabbed);
   EXPECT_EQ(list.enzymes[0].maker, "SibEnzyme Ltd.");

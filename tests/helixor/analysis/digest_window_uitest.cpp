@@ -74,29 +74,31 @@ class DigestWindowTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<hxtest::TempFolder> dir_;
-  helixor::Document document_;
   helixor::Settings settings_;
-  std::unique_ptr<helixor::EditModel> model_;
+  std::unique_ptr<helixor::OpenSequence> open_;
+  helixor::EditModel* model_ = nullptr;
   std::unique_ptr<DigestWindow> window_;
 
   void Open(helixor::Topology topology) {
     window_.reset();
-    document_.topology = topology;
-    window_ = std::make_unique<DigestWindow>(*model_, document_, settings_);
+    open_->document().topology = topology;
+    window_ = std::make_unique<DigestWindow>(*open_);
   }
 
  private slots:
   void init() {
     dir_ = std::make_unique<hxtest::TempFolder>("digestwin");
     settings_.resenzFile = dir_->Put("list.dat", kList);
-    model_ = std::make_unique<helixor::EditModel>();
+    open_ = std::make_unique<helixor::OpenSequence>(settings_, dir_->Path(""));
+    model_ = &open_->model();
     model_->ToggleView();
     model_->LoadText(Plasmid());
     Open(helixor::Topology::Linear);
   }
   void cleanup() {
     window_.reset();
-    model_.reset();
+    model_ = nullptr;
+    open_.reset();
     dir_.reset();
   }
 

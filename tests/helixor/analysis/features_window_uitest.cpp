@@ -17,8 +17,9 @@ using helixor::FeaturesWindow;
 class FeaturesWindowTest : public QObject {
   Q_OBJECT
 
-  helixor::Document document_;
-  std::unique_ptr<helixor::EditModel> model_;
+  helixor::Settings settings_;
+  std::unique_ptr<helixor::OpenSequence> open_;
+  helixor::EditModel* model_ = nullptr;
   std::unique_ptr<FeaturesWindow> window_;
 
   int RowOf(const QString& key, const QString& name) {
@@ -33,16 +34,19 @@ class FeaturesWindowTest : public QObject {
  private slots:
   void init() {
     std::string sequence;
-    helixor::ParseSequenceFile(hxtest::SlurpFile(HX_SOURCE_DIR "/data/ECOLAC.gb"), document_.seqFormat,
-                               document_.seqHeader, sequence);
-    model_ = std::make_unique<helixor::EditModel>();
+    open_ = std::make_unique<helixor::OpenSequence>(settings_, "");
+    helixor::Document& document = open_->document();
+    helixor::ParseSequenceFile(hxtest::SlurpFile(HX_SOURCE_DIR "/data/ECOLAC.gb"), document.seqFormat,
+                               document.seqHeader, sequence);
+    model_ = &open_->model();
     model_->ToggleView();  // the sequence shown, as after startup
     model_->LoadText(sequence);
-    window_ = std::make_unique<FeaturesWindow>(*model_, document_);
+    window_ = std::make_unique<FeaturesWindow>(*open_);
   }
   void cleanup() {
     window_.reset();
-    model_.reset();
+    model_ = nullptr;
+    open_.reset();
   }
 
   void listsEveryFeatureAndSortsByNumber() {

@@ -25,25 +25,25 @@ class MapWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
-  helixor::Document document_;
-  std::unique_ptr<helixor::EditModel> model_;
+  helixor::Settings settings_;
+  std::unique_ptr<helixor::OpenSequence> open_;
+  helixor::EditModel* model_ = nullptr;
   std::unique_ptr<MapWindow> window_;
 
   void Open(const char* file) {
     window_.reset();
-    document_ = {};
+    settings_.resenzFile = dir_.filePath("enzymes.txt").toStdString();
+    open_ = std::make_unique<helixor::OpenSequence>(settings_, "");
+    helixor::Document& document = open_->document();
     std::string sequence;
-    helixor::ParseSequenceFile(hxtest::SlurpFile(std::string(HX_SOURCE_DIR "/data/") + file), document_.seqFormat,
-                               document_.seqHeader, sequence);
-    document_.topology = helixor::ReadTopology(document_.seqHeader);
-    document_.shortName = file;
-    model_ = std::make_unique<helixor::EditModel>();
+    helixor::ParseSequenceFile(hxtest::SlurpFile(std::string(HX_SOURCE_DIR "/data/") + file), document.seqFormat,
+                               document.seqHeader, sequence);
+    document.topology = helixor::ReadTopology(document.seqHeader);
+    document.shortName = file;
+    model_ = &open_->model();
     model_->ToggleView();  // the sequence shown, as after startup
     model_->LoadText(sequence);
-    helixor::MapSources sources;
-    const std::string list = dir_.filePath("enzymes.txt").toStdString();
-    sources.enzymeListPath = [list] { return list; };
-    window_ = std::make_unique<MapWindow>(*model_, document_, sources);
+    window_ = std::make_unique<MapWindow>(*open_);
     window_->resize(900, 640);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -76,7 +76,8 @@ class MapWindowTest : public QObject {
   }
   void cleanup() {
     window_.reset();
-    model_.reset();
+    model_ = nullptr;
+    open_.reset();
   }
 
   void pngExportIsWhatTheWindowShows_data() {
@@ -183,16 +184,20 @@ class MapWindowTest : public QObject {
     QTRY_COMPARE(window_->Map().length, before + 6);
   }
 
-  void comingBackAfterTheTopologyChangedRedraws() {
+  void aDocumentNoticeRedrawsAtOnceOrWhenNextShown() {
     Open("ECOLAC.gb");
     QVERIFY(!window_->Map().circular);
-    window_->activateWindow();
-    QTRY_VERIFY(window_->isActiveWindow());
-    document_.topology = helixor::Topology::Circular;  // as Function > Circular does
-    QEvent back(QEvent::ActivationChange);
-    QApplication::sendEvent(window_.get(), &back);
+    open_->document().topology = helixor::Topology::Circular;  // as Function > Circular does
+    open_->NoteChange(helixor::kTopologyChanged);
     QVERIFY(window_->Map().circular);
     QVERIFY(window_->windowTitle().contains("Map"));
+    // Hidden, it draws on showing again.
+    window_->hide();
+    open_->document().topology = helixor::Topology::Linear;
+    open_->NoteChange(helixor::kTopologyChanged);
+    QVERIFY(window_->Map().circular);
+    window_->show();
+    QVERIFY(!window_->Map().circular);
   }
 
   void printsToAPdfPrinter() {

@@ -1,4 +1,5 @@
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 
 #include <gtest/gtest.h>
 

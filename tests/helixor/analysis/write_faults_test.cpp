@@ -7,6 +7,7 @@
 
 #include "helixor/analysis/presentation.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/site_search_workflow.h"
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/workbench/startup.h"

@@ -1,0 +1,103 @@
+#include "shared.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "companion.h"
+#include "helixor/files/sequence_file.h"
+
+namespace helixor_cli {
+namespace {
+
+bool ParseNumber(const std::string& text, size_t& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool ParseSelection(const std::string& text, size_t& start, size_t& length) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  return ParseNumber(text.substr(0, colon), start) && ParseNumber(text.substr(colon + 1), length);
+}
+
+CLI::Validator SelectionForm() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        size_t start = 0, length = 0;
+        return ParseSelection(text, start, length) ? std::string() : "want START:LENGTH, not " + text;
+      },
+      "START:LENGTH");
+}
+
+void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect) {
+  command.add_option("FILE", options.file, "the sequence file (\"-\" for standard input)")->required();
+  command.add_option("--record", options.record, "the record of a file of several (1-based; default 1)")
+      ->check(CLI::PositiveNumber);
+  if (withSelect)
+    command.add_option("--select", options.select, "work on START:LENGTH (0-based start) only")
+        ->check(SelectionForm());
+}
+
+int LoadFile(const FileOptions& options, LoadedFile& file) {
+  helixor::Document& doc = file.document;
+  const std::string& path = options.file;
+  // Standard input has no name: its result files are "stdin.res" and so on, here.
+  const bool fromStdin = path == "-";
+  std::string bytes, message, letters;
+  if (fromStdin && !companion::ReadInput(path, bytes, message)) return companion::Fail(kProgram, message);
+  doc.currentPath = fromStdin ? "stdin" : path;
+  doc.shortName = BaseName(doc.currentPath);
+  size_t slash = doc.currentPath.rfind('/');
+  doc.fileDir = slash == std::string::npos ? std::string() : doc.currentPath.substr(0, slash + 1);
+  // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
+  helixor::FileResult r =
+      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1)
+                : helixor::ReadSequenceFile(path, doc, letters, options.record - 1);
+  if (!r) return companion::Fail(kProgram, r.message);
+  helixor::DeriveOutputNames(doc);
+  file.open.model().SetTextRaw(std::move(letters));
+  if (!options.select.empty()) {
+    size_t start = 0, length = 0;
+    ParseSelection(options.select, start, length);
+    const size_t size = file.Text().size();
+    if (start > size || length > size - start)
+      return companion::Fail(kProgram, "the selection " + options.select + " lies outside the sequence of " +
+                                           std::to_string(size) + " letters");
+    file.selection = {start, length};
+  }
+  return 0;
+}
+
+void AddTopologyOptions(CLI::App& command, TopologyOptions& options) {
+  CLI::Option* circular = command.add_flag("--circular", options.circular, "take the sequence as circular");
+  CLI::Option* linear = command.add_flag("--linear", options.linear, "take the sequence as linear");
+  circular->excludes(linear);
+}
+
+bool IsCircular(const TopologyOptions& options, const helixor::Document& document) {
+  if (options.circular) return true;
+  if (options.linear) return false;
+  return document.topology == helixor::Topology::Circular;
+}
+
+void ApplyTopology(const TopologyOptions& options, helixor::Document& document) {
+  document.topology = IsCircular(options, document) ? helixor::Topology::Circular : helixor::Topology::Linear;
+}
+
+void LoadSettings(helixor::Settings& settings) {
+  // Read only when present: a companion run should not leave an empty settings file behind.
+  if (!std::filesystem::exists("Helixor.dat")) return;
+  helixor::ReadSettings("Helixor.dat", settings, [](const std::string& message) {
+    std::fprintf(stderr, "%s: Helixor.dat: %s\n", kProgram, message.c_str());
+  });
+}
+
+}  // namespace helixor_cli

@@ -1,0 +1,89 @@
+#pragma once
+// The open sequence: the document and the edit model over its letters, and the one place
+// that answers what every window and companion command asks of them (the letters whatever
+// the box shows, topology, genetic code, enzyme list, names). Changes to the document are
+// announced once, as the edit model announces changes to the text.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "helixor/analysis/enzyme_list.h"
+#include "helixor/core/document.h"
+#include "helixor/core/edit_model.h"
+#include "helixor/core/genetic_codes.h"
+#include "helixor/files/features.h"
+#include "helixor/files/settings.h"
+
+namespace helixor {
+
+// What changed in the document, as flags.
+enum DocumentChange : unsigned {
+  kPathChanged = 1,      // current path and the names derived from it
+  kHeaderChanged = 2,    // the header, and with it the features
+  kTopologyChanged = 4,
+  kRecordsChanged = 8,   // another file or record was read
+  kSettingsChanged = 16, // the enzyme list or genetic code the settings name
+  kEverythingChanged = 31,
+};
+
+struct DocumentListener {
+  std::function<void(unsigned changes)> changed;
+  std::function<void()> detached;  // the open sequence is going away
+};
+
+// Shown where a window would select bases while the box shows the description.
+inline constexpr const char* kDescriptionShownNote =
+    "The sequence box shows the description: show the sequence to select in it.";
+
+class OpenSequence {
+ public:
+  // `settings` are read at each question, so what Setup changes counts at once; a bare
+  // enzyme-list name is looked for in `dataDir`.
+  OpenSequence(const Settings& settings, std::string dataDir);
+  ~OpenSequence();
+  OpenSequence(const OpenSequence&) = delete;
+  OpenSequence& operator=(const OpenSequence&) = delete;
+
+  Document& document() { return document_; }
+  const Document& document() const { return document_; }
+  EditModel& model() { return model_; }
+  const EditModel& model() const { return model_; }
+  const Settings& settings() const { return settings_; }
+  const std::string& DataDir() const { return dataDir_; }
+
+  // The letters of the sequence, whatever the box shows: the description view is a box of
+  // its own, and the model keeps the sequence meanwhile (parked as it stood).
+  const std::string& Sequence() const { return model_.Text(); }
+  size_t Length() const { return model_.Size(); }
+  bool Circular() const { return document_.topology == Topology::Circular; }
+  CodeChoice Code() const { return MakeCodeChoice(settings_.geneticCode, settings_.alternativeStarts); }
+  std::vector<Feature> Features() const { return ReadFeatures(document_.seqHeader, document_.seqFormat); }
+
+  // The enzyme list the settings name, found and read by the one reader.
+  std::string EnzymeListFile() const { return EnzymeListPath(settings_.resenzFile, dataDir_); }
+  EnzymeListRead Enzymes() const { return ReadEnzymeListFile(EnzymeListFile()); }
+
+  // Selects bases in the box; false, with nothing changed, while it shows the description.
+  bool Select(Selection selection);
+
+  size_t Subscribe(DocumentListener listener);
+  void Unsubscribe(size_t id);
+  // Tells every listener what changed; whoever changes the document calls it once done.
+  void NoteChange(unsigned changes);
+
+ private:
+  const Settings& settings_;
+  std::string dataDir_;
+  Document document_;
+  EditModel model_;
+  struct Listener {
+    size_t id = 0;
+    DocumentListener listener;
+  };
+  std::vector<Listener> listeners_;
+  size_t nextId_ = 1;
+};
+
+}  // namespace helixor

@@ -1,0 +1,35 @@
+#pragma once
+// The tool windows over the open sequence (Features, Digest, Map): each made on first use,
+// then shown and raised again. They follow the sequence themselves, through its notices.
+#include <QWidget>
+#include <memory>
+
+namespace helixor {
+
+class DigestWindow;
+class FeaturesWindow;
+class MapWindow;
+class OpenSequence;
+
+class ToolWindows {
+ public:
+  // The windows are Qt children of `parent`, kept as separate windows.
+  ToolWindows(OpenSequence& open, QWidget* parent);
+  ~ToolWindows();
+
+  FeaturesWindow& ShowFeatures();
+  DigestWindow& ShowDigest();
+  MapWindow& ShowMap();
+
+ private:
+  template <typename Window>
+  Window& Show(std::unique_ptr<Window>& window);
+
+  OpenSequence& open_;
+  QWidget* parent_;
+  std::unique_ptr<FeaturesWindow> features_;
+  std::unique_ptr<DigestWindow> digest_;
+  std::unique_ptr<MapWindow> map_;
+};
+
+}  // namespace helixor
