@@ -151,6 +151,32 @@ class DigestWindowTest : public QObject {
     QCOMPARE(ShownNames(window_->Enzymes()), (std::set<QString>{"Eone", "Bsa"}));
   }
 
+  void tickedEnzymesStayListedWhateverTheFilter() {
+    // Ticked, then another sequence on which the filter would hide them: what digests stays
+    // in sight, and the ticks are counted.
+    window_->SetChosen({"Hthree", "Btwo"});
+    window_->SetFilter(DigestWindow::CutOnce);
+    std::string other(3000, 'A');
+    other.replace(100, 6, "GGATCC");
+    other.replace(1500, 6, "GGATCC");
+    other.replace(2500, 6, "GAATTC");
+    model_->LoadText(other);
+    open_->NoteChange(helixor::kRecordsChanged);
+    window_->show();
+    QCOMPARE(window_->Chosen(), (std::vector<std::string>{"Btwo", "Hthree"}));
+    QCOMPARE(ShownNames(window_->Enzymes()), (std::set<QString>{"Eone", "Btwo", "Hthree"}));
+    QCOMPARE(window_->Fragments().size(), size_t(3));
+    QCOMPARE(window_->findChild<QLabel*>("DigestStatus")->text(), QString("2 enzymes ticked: 3 fragments"));
+    // Unticked, what the filter hides leaves the list.
+    window_->SetChosen({"Btwo"});
+    QCOMPARE(ShownNames(window_->Enzymes()), (std::set<QString>{"Eone", "Btwo"}));
+    window_->SetChosen({});
+    QCOMPARE(ShownNames(window_->Enzymes()), (std::set<QString>{"Eone"}));
+    window_->SetFilter(DigestWindow::NoCut);
+    QCOMPARE(ShownNames(window_->Enzymes()), (std::set<QString>{"Hthree", "Kzero", "Bsa", "Hor"}));
+    QCOMPARE(window_->findChild<QLabel*>("DigestStatus")->text(), QString("Tick one or more enzymes to digest with."));
+  }
+
   void twoEnzymesDigestTogether() {
     window_->SetChosen({"Hthree", "Btwo"});
     QCOMPARE(window_->Chosen(), (std::vector<std::string>{"Btwo", "Hthree"}));
