@@ -69,6 +69,16 @@ grep -q $'^EcoRI\tGAATTC\t' "$work/ECOLAC.res" || fail "EcoRI missing from the i
 # The painting commands load their module from the installed library folder.
 (cd "$work" && "$prefix/bin/helixor-cli" map ECOLAC.gb --out map.svg 2>/dev/null) || fail "helixor-cli map failed from the installed copy"
 grep -q "lacZ" "$work/map.svg" || fail "the installed copy's map lacks lacZ"
+# The Map window of the installed program finds the list where the companions do, and
+# draws the sites of the enzymes cutting once or twice that `cutters` lists there.
+cutters=$(cd "$work" && "$prefix/bin/helixor-cli" cutters ECOLAC.gb --max 2 | cut -f1 | sort)
+[ "$(printf '%s\n' "$cutters" | wc -l)" -gt 20 ] || fail "the installed cutters lists too few enzymes: $cutters"
+grep -q "AatII" <<<"$cutters" || fail "the installed cutters lacks AatII"
+cp "$build/tests/install/map_window_probe" "$prefix/bin/"
+drawn=$(cd "$work" && "$prefix/bin/map_window_probe" ECOLAC.gb 2>"$work/probe.err") || { cat "$work/probe.err"; fail "the map window probe failed"; }
+rm "$prefix/bin/map_window_probe"
+[ "$drawn" = "$cutters" ] || { cat "$work/probe.err"; fail "the installed Map window draws other sites than cutters lists"; }
+grep -q "share/helixor/Cutbase.dat" "$work/probe.err" || { cat "$work/probe.err"; fail "the installed Digest window reads another list"; }
 if command -v gio >/dev/null && command -v update-mime-database >/dev/null; then
   mkdir -p "$work/mime/mime/packages"
   cp "$prefix/share/mime/packages/helixor.xml" "$work/mime/mime/packages/"

@@ -1,0 +1,146 @@
+#include "helixor/analysis/open_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "helixor/analysis/digest.h"
+#include "helixor/analysis/restriction_sites.h"
+#include "tests/support/plain_files.h"
+
+namespace helixor {
+namespace {
+
+// What the one reader makes of a TAB-separated list: the enzymes, the excepted rows passed
+// over, and the line a list ends at.
+TEST(ParseEnzymeList, TabbedListRules) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> names;
+    size_t excepted;
+    std::optional<size_t> stoppedAt;
+  } cases[] = {
+      {"empty lines pass", "A\tGAATTC\t2\r\n\r\nB\tGGATCC\t2\r\n", {"A", "B"}, 0, {}},
+      {"an excepted row is left out",
+       "A\tGAATTC\t2\tM\tMk\t1.\texcepted\t\r\nB\tGGATCC\t2\tM\tMk\t2.\t\t\r\n", {"B"}, 1, {}},
+      {"only the seventh cell marks", "A\tGAATTC\texcepted\t\r\nB\tGGATCC\t2\tM\tMk\t2.\texcepted2\t\r\n",
+       {"A", "B"}, 0, {}},
+      {"a line without two TABs ends the list", "A\tGAATTC\t2\nnot a line\nB\tGGATCC\t2\n", {"A"}, 0, 2},
+      {"LF, CR and CR LF end lines alike", "A\tGAATTC\t2\rB\tGGATCC\t2\nC\tAAGCTT\t2\r\n", {"A", "B", "C"}, 0, {}},
+      {"a line naming no site is kept", "A\t\t2\r\nB\tGGATCC\t2\r\n", {"A", "B"}, 0, {}},
+      {"nothing at all", "", {}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const EnzymeList list = ParseEnzymeList(c.bytes);
+    std::vector<std::string> names;
+    for (const DigestEnzyme& e : list.enzymes) names.push_back(e.name);
+    EXPECT_EQ(names, c.names) << c.what;
+    EXPECT_EQ(list.excepted, c.excepted) << c.what;
+    EXPECT_EQ(list.stoppedAt, c.stoppedAt) << c.what;
+  }
+}
+
+// The site search and the cut counts take the same enzymes from the same list; a line that
+// names no site is a result line of its own but cuts nowhere.
+TEST(ParseEnzymeList, SiteSearchAndCutCountsTakeTheSameEnzymes) {
+  const std::string list =
+      "EcoRI\tGAATTC\t2\tH\tMk\t1.\t\t\r\n"
+      "ApaI\tGGGCCC\t5\tA\tMk\t2.\texcepted\t\r\n"
+      "Empty\t\t2\tH\tMk\t3.\t\t\r\n"
+      "BamHI\tggatcc\t2\tK\tMk\t4.\t\t\r\n";
+  const std::string text = "AAGAATTCAAGGGCCCAAGGATCCAA";
+  const SiteSearchRun run = SearchSitesInText(text, list, false);
+  EXPECT_FALSE(run.failed);
+  EXPECT_EQ(run.output, "EcoRI\tGAATTC\t[1]\t 3\r\nEmpty\t\t[0]\r\nBamHI\tGGATCC\t[1]\t 19\r\n");
+  const EnzymeList parsed = ParseEnzymeList(list);
+  const std::vector<EnzymeCuts> cuts = CountCuts(text, parsed, false);
+  ASSERT_EQ(cuts.size(), 2u);
+  EXPECT_EQ(cuts[0].enzyme->name, "EcoRI");
+  EXPECT_EQ(cuts[1].enzyme->name, "BamHI");
+  EXPECT_EQ(cuts[1].positions, std::vector<size_t>{19});
+}
+
+// The site search keeps what came before a line that is no enzyme line, and says it failed;
+// a site list is no list it can write result lines from.
+TEST(ParseEnzymeList, SiteSearchStopsWhereTheListDoes) {
+  SiteSearchRun run = SearchSitesInText("GAATTC", "EcoRI\tGAATTC\t2\r\njunk\r\nX\tGAATTC\t2\r\n", false);
+  EXPECT_TRUE(run.failed);
+  EXPECT_EQ(run.output, "EcoRI\tGAATTC\t[1]\t 1\r\n");
+  run = SearchSitesInText("GAATTC", "$$1\r\nEcoRI     GAATTC                         2   \r\n//\r\n", false);
+  EXPECT_TRUE(run.failed);
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(ReadEnzymeListFile, SaysWhatIsWrong) {
+  hxtest::TempFolder dir("enzlist");
+  const std::string missing = dir.Path("missing.dat");
+  EnzymeListRead read = ReadEnzymeListFile(missing);
+  EXPECT_FALSE(read.found);
+  EXPECT_EQ(read.message, missing + " is not found");
+  const std::string empty = dir.Put("empty.dat", "\r\n");
+  read = ReadEnzymeListFile(empty);
+  EXPECT_TRUE(read.found);
+  EXPECT_EQ(read.message, empty + " holds no enzyme");
+  const std::string early = dir.Put("early.dat", "A\tGAATTC\t2\r\n$$1\r\n");
+  read = ReadEnzymeListFile(early);
+  EXPECT_EQ(read.message, "");
+  EXPECT_EQ(read.note, early + ": line 2 is no enzyme line; only the enzymes above it are used");
+}
+
+TEST(OpenSequence, AnswersFromTheSettingsAtTheTimeAsked) {
+  hxtest::TempFolder dir("openseq");
+  dir.Put("Cutbase.dat", "EcoRI\tGAATTC\t2\r\n");
+  Settings settings;  // "cutbase.dat" by default: found in another letter case
+  OpenSequence open(settings, dir.dir());
+  EXPECT_EQ(open.EnzymeListFile(), dir.Path("Cutbase.dat"));
+  ASSERT_EQ(open.Enzymes().list.enzymes.size(), 1u);
+  settings.resenzFile = dir.Put("two.dat", "A\tGAATTC\t2\r\nB\tGGATCC\t2\r\n");
+  EXPECT_EQ(open.Enzymes().list.enzymes.size(), 2u);
+  settings.geneticCode = 11;
+  EXPECT_EQ(open.Code().Table().id, 11);
+  open.document().topology = Topology::Circular;
+  EXPECT_TRUE(open.Circular());
+}
+
+TEST(OpenSequence, TheSequenceWhateverTheBoxShows) {
+  Settings settings;
+  OpenSequence open(settings, "");
+  EditModel& model = open.model();
+  model.ToggleView();  // the sequence shown
+  model.LoadText("ACGTACGT");
+  model.SetSelection(1, 2);
+  model.ToggleView();  // the description shown
+  EXPECT_EQ(open.Sequence(), "ACGTACGT");
+  EXPECT_FALSE(open.Select({4, 2}));
+  EXPECT_EQ(model.SelStart(), 1u);
+  model.ToggleView();
+  EXPECT_EQ(open.Sequence(), "ACGTACGT");
+  EXPECT_TRUE(open.Select({4, 10}));  // cut back to the text
+  EXPECT_EQ(model.SelStart(), 4u);
+  EXPECT_EQ(model.SelLength(), 4u);
+}
+
+TEST(OpenSequence, NoticesReachEveryListenerOnce) {
+  Settings settings;
+  auto open = std::make_unique<OpenSequence>(settings, "");
+  std::vector<std::string> heard;
+  size_t second = 0;
+  open->Subscribe({[&](unsigned c) { heard.push_back("first " + std::to_string(c)); }, [&] { heard.push_back("first gone"); }});
+  // A listener that leaves while it is told does not stop the others being told.
+  second = open->Subscribe({[&](unsigned c) {
+                              heard.push_back("second " + std::to_string(c));
+                              open->Unsubscribe(second);
+                            },
+                            [&] { heard.push_back("second gone"); }});
+  open->Subscribe({[&](unsigned c) { heard.push_back("third " + std::to_string(c)); }, {}});
+  open->NoteChange(kTopologyChanged | kHeaderChanged);
+  open->NoteChange(0);  // nothing changed: nobody is told
+  open->NoteChange(kPathChanged);
+  open.reset();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first 6", "second 6", "third 6", "first 1", "third 1", "first gone"}));
+}
+
+}  // namespace
+}  // namespace helixor
