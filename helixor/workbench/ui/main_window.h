@@ -147,6 +147,14 @@ class MainWindow : public QMainWindow {
  private:
   struct CommandRow;
   static const std::vector<CommandRow>& CommandTable();
+  // The table in its parts: the File and Edit menus; the analyses, Utility, Setup and Help;
+  // the picture buttons of their own and the entries added later.
+  static std::vector<CommandRow> FileAndEditRows();
+  static std::vector<CommandRow> AnalysisRows();
+  static std::vector<CommandRow> ButtonAndLaterRows();
+  // A command of the editor area, then the focus back to the sequence box.
+  template <void (EditorArea::*command)()>
+  static void EditThenFocus(MainWindow& w);
   void BuildCommands();
   void BuildTipBoxes();
   void WireEditor();

@@ -45,10 +45,16 @@ QKeySequence Ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 
 }  // namespace
 
-const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
-  // Commands that change or show the text give the focus back to the sequence box; "Select
-  // All", "Set as +1" and the view toggle from the menu leave it where it is.
-  static const std::vector<CommandRow> rows = {
+template <void (EditorArea::*command)()>
+void MainWindow::EditThenFocus(MainWindow& w) {
+  (w.editor_->*command)();
+  w.FocusSequenceBox();
+}
+
+// Commands that change or show the text give the focus back to the sequence box; "Select
+// All", "Set as +1" and the view toggle from the menu leave it where it is.
+std::vector<MainWindow::CommandRow> MainWindow::FileAndEditRows() {
+  return {
       {"FileMenu", "Load...", "Load", Ctrl(Qt::Key_L), 0, "Load", [](MainWindow& w) { w.LoadCommand(); }},
       {"FileMenu", "Save", "Save", {}, -1, nullptr, [](MainWindow& w) { w.SaveCommand(); }, &MainWindow::save_},
       {"FileMenu", "Save as ...", "Saveas", {}, -1, nullptr, [](MainWindow& w) { w.SaveAsCommand(true); }},
@@ -56,34 +62,18 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
        [](MainWindow& w) { w.OpenRecentFile(w.recent_->text()); }, &MainWindow::recent_},
       {"FileMenu", "Quit", "Quit", {}, -1, nullptr, [](MainWindow& w) { w.QuitCommand(); }},
 
-      {"EditMenu", "Undo", "Undo", Ctrl(Qt::Key_Z), -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->undo();
-         w.FocusSequenceBox();
-       },
-       &MainWindow::undo_},
+      {"EditMenu", "Undo", "Undo", Ctrl(Qt::Key_Z), -1, nullptr, &EditThenFocus<&EditorArea::undo>, &MainWindow::undo_},
       {"EditMenu", "Select All", "SelectAll", Ctrl(Qt::Key_A), -1, nullptr, [](MainWindow& w) { w.editor_->selectAll(); }},
-      {"EditMenu", "copy(CTRL+C)", "cpy", {}, -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->copy();
-         w.FocusSequenceBox();
-       }},
-      {"EditMenu", "paste(CTRL+V)", "pst", {}, -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->paste();
-         w.FocusSequenceBox();
-       }},
-      {"EditMenu", "cut(CTRL+X)", "cut", {}, -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->cut();
-         w.FocusSequenceBox();
-       }},
+      {"EditMenu", "copy(CTRL+C)", "cpy", {}, -1, nullptr, &EditThenFocus<&EditorArea::copy>},
+      {"EditMenu", "paste(CTRL+V)", "pst", {}, -1, nullptr, &EditThenFocus<&EditorArea::paste>},
+      {"EditMenu", "cut(CTRL+X)", "cut", {}, -1, nullptr, &EditThenFocus<&EditorArea::cut>},
       {"EditMenu", "delete", "del", QKeySequence(Qt::SHIFT | Qt::Key_Delete), -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->deleteSelection();
-         w.FocusSequenceBox();
-       }},
+       &EditThenFocus<&EditorArea::deleteSelection>},
+  };
+}
 
+std::vector<MainWindow::CommandRow> MainWindow::AnalysisRows() {
+  return {
       {"FunctionMenu", "find ...", "search", Ctrl(Qt::Key_F), 2, "Search", [](MainWindow& w) { w.ShowKeySearchCommand(); }},
       {"FunctionMenu", "find next", "findnext", Ctrl(Qt::Key_N), -1, nullptr, [](MainWindow& w) { w.FindNextCommand(); }},
       {"FunctionMenu", "search restriction sites", "searchres", QKeySequence(Qt::Key_F5), 9, "Search res. sites",
@@ -104,40 +94,28 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
       {"PresentationMenu", "make presentation file", "makepre", Ctrl(Qt::Key_P), 8, "make presen. file",
        [](MainWindow& w) { w.MakePresentationCommand(); }},
 
-      {"UtilityMenu", "gatc->GATC", "largelet", {}, 14, "Capital",
-       [](MainWindow& w) {
-         w.editor_->upperCase();
-         w.FocusSequenceBox();
-       }},
-      {"UtilityMenu", "GATC->gatc", "smallLet", {}, 15, "Small letters",
-       [](MainWindow& w) {
-         w.editor_->lowerCase();
-         w.FocusSequenceBox();
-       }},
+      {"UtilityMenu", "gatc->GATC", "largelet", {}, 14, "Capital", &EditThenFocus<&EditorArea::upperCase>},
+      {"UtilityMenu", "GATC->gatc", "smallLet", {}, 15, "Small letters", &EditThenFocus<&EditorArea::lowerCase>},
       {"UtilityMenu", "Set as +1", "setas", Ctrl(Qt::Key_I), -1, nullptr, [](MainWindow& w) { w.editor_->setAsPlusOne(); }},
       {"UtilityMenu", "Voice Off", "Voice", {}, -1, nullptr, [](MainWindow& w) { w.ToggleVoiceCommand(); },
        &MainWindow::voiceEntry_},
       {"UtilityMenu", "Show Sequence", "ShowText", {}, -1, nullptr, [](MainWindow& w) { w.editor_->toggleView(); },
        &MainWindow::showText_},
-      {"UtilityMenu", "gatc<>GATC ", "LUCASE", Ctrl(Qt::Key_U), -1, nullptr,
-       [](MainWindow& w) {
-         w.editor_->toggleCase();
-         w.FocusSequenceBox();
-       }},
+      {"UtilityMenu", "gatc<>GATC ", "LUCASE", Ctrl(Qt::Key_U), -1, nullptr, &EditThenFocus<&EditorArea::toggleCase>},
 
       {"", "&Setup", "GeneralCondition", {}, 7, "Setup", [](MainWindow& w) { w.SetupCommand(); }},
 
       {"HelpMenu", "Help", "helpcommand", {}, -1, nullptr, nullptr},
       {"HelpMenu", "about...", "about", {}, -1, nullptr, [](MainWindow& w) { w.AboutCommand(); }},
+  };
+}
 
+std::vector<MainWindow::CommandRow> MainWindow::ButtonAndLaterRows() {
+  return {
       // Picture buttons whose command differs from the menu's, or that have no menu entry.
       {nullptr, nullptr, nullptr, {}, 1, "Save as...", [](MainWindow& w) { w.SaveAsCommand(false); }},
       {nullptr, nullptr, nullptr, {}, 6, "open another Helixor", [](MainWindow& w) { w.NewInstanceCommand(); }},
-      {nullptr, nullptr, nullptr, {}, 3, "Descript/Seq",
-       [](MainWindow& w) {
-         w.editor_->toggleView();
-         w.FocusSequenceBox();
-       }},
+      {nullptr, nullptr, nullptr, {}, 3, "Descript/Seq", &EditThenFocus<&EditorArea::toggleView>},
       {nullptr, nullptr, nullptr, {}, 12, "Calculate MW", [](MainWindow& w) { w.CalculateMolecularWeightCommand(false); }},
       {nullptr, nullptr, nullptr, {}, 10, "Open CUTBASE", [](MainWindow& w) { w.StartCutbaseCommand(); }},
       {nullptr, nullptr, nullptr, {}, 13, "Open editor", [](MainWindow& w) { w.StartEditorCommand(); }},
@@ -154,6 +132,17 @@ const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
       {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowDigest(); }},
       {"FunctionMenu", "Map...", "map", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowMap(); }},
   };
+}
+
+const std::vector<MainWindow::CommandRow>& MainWindow::CommandTable() {
+  static const std::vector<CommandRow> rows = [] {
+    std::vector<CommandRow> all;
+    for (auto part : {FileAndEditRows, AnalysisRows, ButtonAndLaterRows}) {
+      std::vector<CommandRow> some = part();
+      all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+  }();
   return rows;
 }
 
