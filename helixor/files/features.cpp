@@ -295,7 +295,7 @@ std::vector<Feature> ReadFeatures(std::string_view header, SeqFormat format) {
 }
 
 bool HeaderSaysCircular(std::string_view header, SeqFormat format) {
-  if (format == SeqFormat::Staden) return false;
+  if (FormatInfo(format).recognition == Recognition::Otherwise) return false;  // bare letters: no header
   std::string_view first = header.substr(0, header.find('\n'));
   size_t pos = 0;
   while (pos < first.size()) {

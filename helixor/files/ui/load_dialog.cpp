@@ -58,7 +58,7 @@ LoadDialog::LoadDialog(Document& document, QWidget* parent) : QDialog(parent), d
   file1_ = new FileList(this);
   file1_->setObjectName("File1");
   file1_->setFont(mincho);
-  file1_->setFilter("*.nuc;*.seq;*.ptn");
+  file1_->setFilter(QString::fromStdString(FileTypeList(DialogKind::Load).front()));
   platform::PlaceTwips(file1_, 960, 600, 1695, 3540);
 
   drive1_ = new DriveList(this);

@@ -10,6 +10,7 @@
 
 #include "helixor/files/features.h"
 #include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_file.h"
 
 namespace helixor {
@@ -95,6 +96,28 @@ TEST(SequenceFormats, RecognisedFromTheFront) {
   EXPECT_TRUE(BeginsEntry("ID   x"));
   EXPECT_FALSE(BeginsEntry(">x"));
   EXPECT_FALSE(BeginsEntry("DE   x"));
+}
+
+// A pasted text loses its deflines exactly when the reader would take it for FASTA.
+TEST(SequenceFormats, PasteTellsFastaAsTheReaderDoes) {
+  const struct {
+    const char* text;
+    const char* pasted;
+  } cases[] = {
+      {">a\nACGT\n>b\nGG\n", "ACGT\nGG"},
+      {"\n \t\n>a\rAC\r\nGT", "\n \t\nAC\nGT"},  // blank lines before the defline stay
+      {"  >a\nACGT", "  >a\nACGT"},                // not at the start of its line
+      {"ACGT\n>a\nGG", "ACGT\n>a\nGG"},           // the first line is sequence
+      {"LOCUS x\n>a\n", "LOCUS x\n>a\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SequenceFromPaste(c.text).text, c.pasted) << c.text;
+    SeqFormat format;
+    std::string header, sequence;
+    ParseSequenceFile(c.text, format, header, sequence);
+    EXPECT_EQ(format == SeqFormat::Fasta, std::string(c.text) != c.pasted) << c.text;
+  }
 }
 
 // Each layout that carries features gives them from its own table lines, and only those.
