@@ -181,7 +181,7 @@ SequenceSpan ReadEntry(std::string_view bytes, SeqFormat& format, std::string& h
   }
   if (!complete) return {};  // no sequence part: the whole file is header
   const size_t start = lines.Position();
-  // A layout whose kindred is told by unnumbered lines.
+  // The layout an entry of this one is when its lines carry no numbers (EMBL: old EMBL).
   std::optional<SeqFormat> unnumbered;
   for (const SequenceFormatInfo& f : SequenceFormats())
     if (f.recognition == Recognition::ByKindred && f.kindred == format) unnumbered = f.code;

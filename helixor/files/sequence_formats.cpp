@@ -97,7 +97,7 @@ constexpr SequenceFormatInfo Fasta() {
   return f;
 }
 
-constexpr std::array<SequenceFormatInfo, 5> kFormats = {Staden(), GenBank(), Embl(), OldEmbl(), Fasta()};
+constexpr std::array kFormats = {Staden(), GenBank(), Embl(), OldEmbl(), Fasta()};
 // A layout's code is its place in the table, as list positions are.
 static_assert([] {
   for (size_t i = 0; i < kFormats.size(); ++i)

@@ -63,7 +63,7 @@ enum class FeatureLines {
 
 struct SequenceFormatInfo {
   SeqFormat code = SeqFormat::Staden;
-  std::string_view name{};  // shown: the Save dialog's Format list, `records`
+  std::string_view name{};  // shown: the Save dialog's Format list, `records` (a literal: NUL-ended)
   std::string_view option{};  // helixor-cli --format
   std::span<const std::string_view> extensions{};  // without "*.", as the MIME globs name them
   // The dialogs' file types for the layout. Those of a layout `listedFirst` come before "*.*",

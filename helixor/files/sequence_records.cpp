@@ -1,5 +1,6 @@
 // Reading a whole file: gzip, the check that a bare text is text at all, and the records of
-// a file that holds several. The layout rules themselves are in sequence_file.cpp.
+// a file that holds several. The layouts are described in sequence_formats.cpp, their
+// reading rules are in sequence_file.cpp.
 #include <array>
 #include <functional>
 #if defined(__x86_64__)
