@@ -13,16 +13,18 @@
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/sequence_formats.h"
 
 namespace helixor_cli {
 namespace {
 
-// The --format names, in the order of the layout codes.
-const std::map<std::string, helixor::SeqFormat> kFormats = {
-    {"staden", helixor::SeqFormat::Staden}, {"genbank", helixor::SeqFormat::GenBank},
-    {"embl", helixor::SeqFormat::Embl},     {"old-embl", helixor::SeqFormat::OldEmbl},
-    {"fasta", helixor::SeqFormat::Fasta},
-};
+// The --format names, from the layouts' table.
+std::map<std::string, helixor::SeqFormat> FormatOptions() {
+  std::map<std::string, helixor::SeqFormat> options;
+  for (const helixor::SequenceFormatInfo& layout : helixor::SequenceFormats())
+    options.emplace(layout.option, layout.code);
+  return options;
+}
 
 // The one-record-of-several note, on stderr so that the output stays the sequence.
 void NoteRecords(const LoadedFile& file, const std::string& name) {
@@ -109,7 +111,7 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
         ->required();
     sub->add_option("--format", options->format, "the layout to write")
         ->required()
-        ->transform(CLI::CheckedTransformer(kFormats));
+        ->transform(CLI::CheckedTransformer(FormatOptions()));
     table.push_back({sub, [options]() {
                        LoadedFile file;
                        if (int rc = LoadFile(options->in, file)) return rc;

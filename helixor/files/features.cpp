@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "helixor/core/sequence_tables.h"
+#include "helixor/files/sequence_formats.h"
 
 namespace helixor {
 
@@ -267,7 +268,8 @@ bool ParseLocation(std::string_view text, std::vector<FeatureRange>& ranges, boo
 
 std::vector<Feature> ReadFeatures(std::string_view header, SeqFormat format) {
   TableBuilder table;
-  if (format == SeqFormat::GenBank) {
+  const FeatureLines lines = FormatInfo(format).features;
+  if (lines == FeatureLines::FeaturesSection) {
     bool inTable = false;
     EachLine(header, [&](std::string_view line) {
       if (!inTable) {
@@ -278,7 +280,7 @@ std::vector<Feature> ReadFeatures(std::string_view header, SeqFormat format) {
       table.Line(line);
       return true;
     });
-  } else if (format == SeqFormat::Embl || format == SeqFormat::OldEmbl) {
+  } else if (lines == FeatureLines::FtLines) {
     std::string shifted;
     EachLine(header, [&](std::string_view line) {
       if (line.substr(0, 2) == "FT") {
@@ -293,7 +295,7 @@ std::vector<Feature> ReadFeatures(std::string_view header, SeqFormat format) {
 }
 
 bool HeaderSaysCircular(std::string_view header, SeqFormat format) {
-  if (format == SeqFormat::Staden) return false;
+  if (FormatInfo(format).recognition == Recognition::Otherwise) return false;  // bare letters: no header
   std::string_view first = header.substr(0, header.find('\n'));
   size_t pos = 0;
   while (pos < first.size()) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "helixor/files/result_guard.h"
+#include "helixor/files/sequence_formats.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
 #include "platform/text_rules.h"
@@ -64,9 +65,8 @@ bool MatchesFilter(const std::string& filter, const std::string& name) {
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 std::string ApplyNucRule(const std::string& name, const std::string& fileType) {
-  if (name.find('.') == std::string::npos && fileType == kFastaFilter) return name + ".fa";
-  if (name.find('.') == std::string::npos && fileType != "*.*") return name + ".NUC";
-  return name;
+  if (name.find('.') != std::string::npos) return name;
+  return name + SaveExtensionFor(fileType);
 }
 
 std::string JoinDirAndName(const std::string& dir, const std::string& name) {

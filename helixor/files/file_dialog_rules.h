@@ -19,11 +19,9 @@ bool MatchesFilter(const std::string& filter, const std::string& name);
 // A name box text holding "*" or "?" is a filter, never a file name.
 bool HasWildcard(const std::string& text);
 
-// The FASTA choice of both dialogs' filter lists (after the old choices).
-inline constexpr const char* kFastaFilter = "*.fa; *.fasta; *.fna; *.ffn";
-
-// The Save dialog's default extension: a name without any "." gets ".NUC" unless the file
-// type is "*.*", whatever the layout; with the FASTA file type it gets ".fa".
+// The Save dialog's default extension: a name without any "." gets the extension of the
+// layout whose file type is chosen (".NUC", with the FASTA type ".fa"), none under "*.*",
+// whatever the layout.
 std::string ApplyNucRule(const std::string& name, const std::string& fileType);
 
 // `dir` + `name` with exactly one separator between them (none added when `dir` is empty

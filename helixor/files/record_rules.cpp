@@ -5,21 +5,15 @@
 #include <system_error>
 
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/sequence_formats.h"
 #include "platform/text_rules.h"
 
 namespace helixor {
 
 PastedText SequenceFromPaste(std::string text) {
   PastedText out;
-  platform::LineSplitter lines(text);
   std::string_view line;
-  bool fasta = false;
-  while (lines.Next(line)) {
-    if (line.find_first_not_of(" \t\f") == std::string_view::npos) continue;
-    fasta = line.front() == '>';
-    break;
-  }
-  if (fasta) {
+  if (RecogniseFormat(text).records == RecordSplit::Deflines) {
     std::string kept;
     kept.reserve(text.size());
     platform::LineSplitter all(text);

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "helixor/core/sequence_kernels.h"
 #include "helixor/files/gzip_file.h"
 #include "helixor/files/mapped_file.h"
+#include "helixor/files/sequence_formats.h"
+#include "helixor/files/sequence_layouts.h"
 #include "platform/atomic_file.h"
 #include "platform/file_replacement.h"
 #include "platform/text_rules.h"
@@ -143,47 +146,33 @@ size_t FastaRecordLength(std::string_view bytes) {
   return bytes.size();
 }
 
-// Where the sequence of a file lies: its letters are those of [start, end), up to a "//"
-// line when `untilEntryEnd`.
-struct SequenceSpan {
-  size_t start = 0, end = 0;
-  bool untilEntryEnd = false;
-};
+}  // namespace
 
-// The reading rules on a whole file: the layout, the header (each line ending CR LF), and
-// where the sequence lies. Only the header and the lines that decide the layout are looked
-// at, so a bare text of one long line costs nothing here.
-SequenceSpan Decide(std::string_view bytes, SeqFormat& format, std::string& header) {
-  format = SeqFormat::Staden;
-  header.clear();
-  if (bytes.empty()) return {};
-  if (StartsWith(bytes, "LOCUS")) {
-    format = SeqFormat::GenBank;
-  } else if (StartsWith(bytes, "ID   ")) {
-    format = SeqFormat::Embl;
-  } else {
-    // FASTA: the first line that is not blank begins with ">". Its first character that is
-    // neither blank nor a line end is then a ">" at the start of its line.
-    const size_t first = bytes.find_first_not_of(" \t\f\r\n");
-    if (first != std::string_view::npos && bytes[first] == '>' &&
-        (first == 0 || bytes[first - 1] == '\n' || bytes[first - 1] == '\r')) {
-      Lines ahead(bytes, first);
-      std::string_view defline;
-      ahead.Next(defline);
-      header.append(defline);
-      header.append(kCrLf);
-      format = SeqFormat::Fasta;
-      const size_t from = ahead.Position();
-      return {from, from + FastaRecordLength(bytes.substr(from)), false};
-    }
-    return {0, bytes.size(), false};  // the first line is sequence too
-  }
+namespace layouts {
+
+SequenceSpan ReadBare(std::string_view bytes, SeqFormat&, std::string&) {
+  return {0, bytes.size(), false};  // the first line is sequence too
+}
+
+SequenceSpan ReadFasta(std::string_view bytes, SeqFormat&, std::string& header) {
+  // The defline is the first line that is not blank.
+  const size_t first = bytes.find_first_not_of(" \t\f\r\n");
+  Lines ahead(bytes, first);
+  std::string_view defline;
+  ahead.Next(defline);
+  header.append(defline);
+  header.append(kCrLf);
+  const size_t from = ahead.Position();
+  return {from, from + FastaRecordLength(bytes.substr(from)), false};
+}
+
+SequenceSpan ReadEntry(std::string_view bytes, SeqFormat& format, std::string& header) {
   Lines lines(bytes);
   std::string_view line;
   lines.Next(line);
   header.append(line);
   header.append(kCrLf);
-  std::string_view last = format == SeqFormat::GenBank ? "ORIGIN" : "SQ";
+  const std::string_view last = FormatInfo(format).sequenceMark;
   bool complete = false;
   while (!complete && lines.Next(line)) {
     header.append(line);
@@ -192,26 +181,47 @@ SequenceSpan Decide(std::string_view bytes, SeqFormat& format, std::string& head
   }
   if (!complete) return {};  // no sequence part: the whole file is header
   const size_t start = lines.Position();
-  if (format == SeqFormat::Embl) {
+  // The layout an entry of this one is when its lines carry no numbers (EMBL: old EMBL).
+  std::optional<SeqFormat> unnumbered;
+  for (const SequenceFormatInfo& f : SequenceFormats())
+    if (f.recognition == Recognition::ByKindred && f.kindred == format) unnumbered = f.code;
+  if (unnumbered) {
     // The full lines decide: each ends in its position when the entry is numbered. The last
     // line decides only when it is the only one, as its number is optional (this writer
     // leaves it out, the databases write it).
     std::string_view previous;
-    bool seen = false, full = false;
+    bool seen = false, full = false, numbered = true;
     while (lines.Next(line) && !StartsWith(line, "//")) {
       if (IsBlankLine(line)) continue;
       if (seen && !EndsInNumber(previous)) {
-        format = SeqFormat::OldEmbl;
+        numbered = false;
         break;
       }
       full = seen;
       previous = line;
       seen = true;
     }
-    if (format == SeqFormat::Embl && seen && !full && !EndsInNumber(previous)) format = SeqFormat::OldEmbl;
+    if (numbered && seen && !full && !EndsInNumber(previous)) numbered = false;
+    if (!numbered) format = *unnumbered;
   }
   // The sequence of a GenBank or EMBL entry ends at its "//" line; a next entry is not read.
   return {start, bytes.size(), true};
+}
+
+}  // namespace layouts
+
+namespace {
+
+// The reading rules on a whole file: the layout, the header (each line ending CR LF), and
+// where the sequence lies. Only the header and the lines that decide the layout are looked
+// at, so a bare text of one long line costs nothing here.
+SequenceSpan Decide(std::string_view bytes, SeqFormat& format, std::string& header) {
+  format = SeqFormat::Staden;
+  header.clear();
+  if (bytes.empty()) return {};
+  const SequenceFormatInfo& layout = RecogniseFormat(bytes);
+  format = layout.code;
+  return layout.read(bytes, format, header);
 }
 
 // The reading rules on a whole file in `bytes`, whose bytes the sequence replaces.
@@ -387,38 +397,65 @@ void EmitEntry(SeqFormat format, const std::string& header, const std::string& s
   out.append("//\r\n", 4);
 }
 
-// Keeps everything: the whole file in one string.
-struct KeepWhole {
-  static constexpr bool pieces = false;
-  bool operator()(std::string&) const { return true; }
+// Hands each piece to the sink, if there is one, and starts the next in the same room.
+struct ToSink {
+  PieceSink* sink;
+  bool pieces;
+  bool operator()(std::string& out) const {
+    if (!sink) return true;
+    const bool ok = out.empty() || sink->Write(out);
+    out.clear();
+    return ok;
+  }
 };
 
 }  // namespace
 
+namespace layouts {
+
+void WriteBare(SeqFormat, const std::string&, const std::string& sequence, std::string& out, PieceSink* sink) {
+  // The letters go to the sink as they are: no copy of a genome's worth.
+  if (sink) {
+    if (!sequence.empty() && !sink->Write(sequence)) return;
+    sink->Write(kCrLf);
+    return;
+  }
+  out.reserve(out.size() + sequence.size() + 2);
+  out.append(sequence);
+  out.append(kCrLf);
+}
+
+void WriteFasta(SeqFormat, const std::string& header, const std::string& sequence, std::string& out,
+                PieceSink* sink) {
+  const ToSink flush{sink, sink != nullptr};
+  EmitFasta(header, sequence, out, flush);
+  flush(out);
+}
+
+void WriteEntry(SeqFormat format, const std::string& header, const std::string& sequence, std::string& out,
+                PieceSink* sink) {
+  const ToSink flush{sink, sink != nullptr};
+  EmitEntry(format, header, sequence, out, flush);
+  flush(out);
+}
+
+}  // namespace layouts
+
 std::string FormatSequenceFile(SeqFormat format, const std::string& header, const std::string& sequence) {
   std::string out;
-  if (format == SeqFormat::Staden) {
-    out.reserve(sequence.size() + 2);
-    out.append(sequence);
-    out.append(kCrLf);
-  } else if (format == SeqFormat::Fasta) {
-    EmitFasta(header, sequence, out, [](std::string&) { return true; });
-  } else {
-    EmitEntry(format, header, sequence, out, KeepWhole{});
-  }
+  FormatInfo(format).write(format, header, sequence, out, nullptr);
   return out;
 }
 
 namespace {
 
-// Writes each piece out and starts the next in the same room.
-struct WritePieces {
-  static constexpr bool pieces = true;
+// Writes each piece out, until a write fails.
+struct FileSink final : PieceSink {
   platform::FileReplacement& file;
   int& err;
-  bool operator()(std::string& out) const {
-    if (err == 0 && !out.empty()) err = file.Write(out);
-    out.clear();
+  FileSink(platform::FileReplacement& f, int& e) : file(f), err(e) {}
+  bool Write(std::string_view bytes) override {
+    if (err == 0) err = file.Write(bytes);
     return err == 0;
   }
 };
@@ -435,17 +472,8 @@ FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const 
   int err = file.Open(path, platform::FileReplacement::Access::WriteOnly);
   if (err == 0) {
     std::string out;
-    const WritePieces write{file, err};
-    if (format == SeqFormat::Staden) {
-      if (!text.empty()) err = file.Write(text);
-      if (err == 0) err = file.Write(kCrLf);
-    } else if (format == SeqFormat::Fasta) {
-      EmitFasta(header, text, out, write);
-      write(out);
-    } else {
-      EmitEntry(format, header, text, out, write);
-      write(out);
-    }
+    FileSink sink(file, err);
+    FormatInfo(format).write(format, header, text, out, &sink);
   }
   // The close comes before the rename: a close that fails must leave the old file.
   if (err == 0) err = file.Sync();
@@ -473,30 +501,11 @@ void DeriveOutputNames(Document& document) {
 }
 
 std::string MinimalHeader(SeqFormat format, const std::string& shortName) {
-  switch (format) {
-    case SeqFormat::GenBank:
-      return "LOCUS       " + shortName + "\r\nORIGIN      \r\n";
-    case SeqFormat::Embl:
-      return "ID   " + shortName + "\r\nSQ   Sequence;   \r\n";
-    case SeqFormat::OldEmbl:
-      return "ID     " + shortName + "\r\nSQ   Sequence;   \r\n";
-    case SeqFormat::Fasta:
-      return ">" + shortName + "\r\n";
-    case SeqFormat::Staden:
-      break;
-  }
-  return {};
+  const SequenceFormatInfo& layout = FormatInfo(format);
+  if (layout.minimalBefore.empty()) return {};
+  return std::string(layout.minimalBefore) + shortName + std::string(layout.minimalAfter);
 }
 
-const char* SeqFormatName(SeqFormat format) {
-  switch (format) {
-    case SeqFormat::Staden: return "Staden";
-    case SeqFormat::GenBank: return "GenBank";
-    case SeqFormat::Embl: return "EMBL";
-    case SeqFormat::OldEmbl: return "old EMBL";
-    case SeqFormat::Fasta: return "FASTA";
-  }
-  return "Staden";
-}
+const char* SeqFormatName(SeqFormat format) { return FormatInfo(format).name.data(); }
 
 }  // namespace helixor

@@ -1,5 +1,6 @@
 // Reading a whole file: gzip, the check that a bare text is text at all, and the records of
-// a file that holds several. The layout rules themselves are in sequence_file.cpp.
+// a file that holds several. The layouts are described in sequence_formats.cpp, their
+// reading rules are in sequence_file.cpp.
 #include <array>
 #include <functional>
 #if defined(__x86_64__)
@@ -12,6 +13,7 @@
 #include "helixor/files/gzip_file.h"
 #include "helixor/files/mapped_file.h"
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/sequence_formats.h"
 #include "platform/atomic_file.h"
 #include "platform/text_rules.h"
 #include "helixor/files/topology.h"
@@ -25,25 +27,13 @@ bool StartsWith(std::string_view line, std::string_view word) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 
-// The layout family of the first record, as the reader will decide it.
-enum class Kind { Bare, Entry, Fasta };
-
-Kind Sniff(std::string_view bytes) {
-  if (bytes.empty()) return Kind::Bare;
-  if (StartsWith(bytes, "LOCUS") || StartsWith(bytes, "ID   ")) return Kind::Entry;
-  // The first line that is not blank begins with ">": its first character that is neither
-  // blank nor a line end is a ">" at the start of its line. Only the front is looked at.
-  const size_t first = bytes.find_first_not_of(" \t\f\r\n");
-  if (first == std::string_view::npos || bytes[first] != '>') return Kind::Bare;
-  return first == 0 || bytes[first - 1] == '\n' || bytes[first - 1] == '\r' ? Kind::Fasta : Kind::Bare;
-}
-
 // Where each record begins. A FASTA record at each line that begins with ">"; a GenBank or
-// EMBL entry at the first LOCUS or "ID   " line after a "//" line; a bare text is one record.
+// EMBL entry at the first line after a "//" line that begins as an entry does (LOCUS, "ID   ");
+// a bare text is one record.
 // `passed(offset)`, when given, hears how far the search has gone.
-std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind, const std::function<void(size_t)>& passed = {}) {
+std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const std::function<void(size_t)>& passed = {}) {
   std::vector<size_t> starts;
-  if (kind == Kind::Bare) return {0};
+  if (kind == RecordSplit::None) return {0};
   // Searched in windows, so that a mapped file's pages can go as the search passes them.
   auto find = [&bytes, &passed](std::string_view needle, size_t from) {
     constexpr size_t kWindow = size_t{8} << 20;
@@ -56,7 +46,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind, const std::f
     }
     return std::string_view::npos;
   };
-  if (kind == Kind::Fasta) {
+  if (kind == RecordSplit::Deflines) {
     size_t at = 0;
     while ((at = find(">", at)) != std::string_view::npos) {
       if (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r') starts.push_back(at);
@@ -83,8 +73,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, Kind kind, const std::f
     }
     size_t line = lineEnd(at);
     while (line < bytes.size()) {
-      const std::string_view rest = bytes.substr(line);
-      if (StartsWith(rest, "LOCUS") || StartsWith(rest, "ID   ")) {
+      if (BeginsEntry(bytes.substr(line))) {
         starts.push_back(line);
         break;
       }
@@ -107,7 +96,8 @@ void Describe(std::string_view header, SeqFormat format, RecordSummary& r) {
   platform::LineSplitter lines(header);
   std::string_view line;
   if (!lines.Next(line)) return;
-  if (format == SeqFormat::Fasta) {
+  const SequenceFormatInfo& layout = FormatInfo(format);
+  if (layout.records == RecordSplit::Deflines) {
     line.remove_prefix(1);
     size_t cut = 0;
     while (cut < line.size() && !IsBlank(line[cut])) ++cut;
@@ -123,7 +113,7 @@ void Describe(std::string_view header, SeqFormat format, RecordSummary& r) {
   while (cut < first.size() && !IsBlank(first[cut])) ++cut;
   r.name = first.substr(0, cut);
   if (!r.name.empty() && r.name.back() == ';') r.name.pop_back();
-  const std::string_view key = format == SeqFormat::GenBank ? "DEFINITION" : "DE   ";
+  const std::string_view key = layout.descriptionKey;
   while (lines.Next(line)) {
     if (StartsWith(line, key)) {
       r.description = Trimmed(line.substr(key.size()));
@@ -258,7 +248,7 @@ struct ReadJob {
 };
 
 void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
-  if (r.format == SeqFormat::Staden) {
+  if (FormatInfo(r.format).recognition == Recognition::Otherwise) {
     r.name = BaseName(*job.name);
   } else {
     Describe(header, r.format, r);
@@ -267,8 +257,10 @@ void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
 
 void RunRead(ReadJob& job) {
   const std::string_view bytes = job.bytes;
-  const Kind kind = Sniff(bytes);
-  const bool bare = kind == Kind::Bare;
+  // The first record's layout says how the records are told apart.
+  const SequenceFormatInfo& first = RecogniseFormat(bytes);
+  const RecordSplit kind = first.records;
+  const bool bare = first.recognition == Recognition::Otherwise;
   job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
     if (job.map) job.map->Release(offset);
   });

@@ -1,5 +1,7 @@
 #include "helixor/files/topology.h"
 
+#include "helixor/files/sequence_formats.h"
+
 #include <cctype>
 
 #include "platform/text_rules.h"
@@ -38,9 +40,7 @@ std::string_view FirstLine(std::string_view header) {
   return header.substr(0, std::min(header.size(), header.find_first_of("\r\n")));
 }
 
-bool TopologyLine(std::string_view line) {
-  return line.rfind("LOCUS", 0) == 0 || line.rfind("ID   ", 0) == 0;
-}
+bool TopologyLine(std::string_view line) { return BeginsEntry(line); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ std::string WriteTopology(std::string header, Topology topology) {
   Topology now = Topology::Linear;
   const size_t at = FindWord(line, now);
   if (at == std::string_view::npos || now == topology) return header;
-  const bool genbank = line.rfind("LOCUS", 0) == 0;
+  const bool genbank = RecogniseFormat(line).code == SeqFormat::GenBank;
   if (topology == Topology::Circular) {
     // The LOCUS line's columns stay where they are: "linear" stands padded to eight.
     size_t take = 6;

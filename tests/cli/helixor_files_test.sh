@@ -36,9 +36,14 @@ expect_rc 0 "$cli" read "$data/AB031077.embl"
 ab=$(tail -n 1 "$work/out")
 [ ${#ab} -eq 5680 ] || fail "AB031077.embl holds ${#ab} letters, not 5680"
 
-# convert: each layout reads back to the same letters; a new layout gets the short header.
-for f in genbank:1 embl:2 old-embl:3 staden:0; do
-  name=${f%%:*} code=${f##*:}
+# convert: each layout --format offers reads back to the same letters and to the code it
+# names; a new layout gets the short header.
+offered=$("$cli" convert --help | grep -o 'value in {[^}]*}' | head -n 1 | sed 's/^value in {//; s/}$//' | tr ',' ' ')
+for f in genbank:1 embl:2 old-embl:3 staden:0 fasta:4; do
+  [[ " $offered " == *" ${f%%:*}->${f##*:} "* ]] || fail "--format does not offer ${f%%:*} as ${f##*:} ($offered)"
+done
+for f in $offered; do
+  name=${f%%->*} code=${f##*->}
   out="$work/lac.$name"
   expect_rc 0 "$cli" convert "$data/ECOLAC.gb" "$out" --format "$name"
   [ "$(sequence_of "$out")" = "$gb" ] || fail "convert to $name changed the letters"

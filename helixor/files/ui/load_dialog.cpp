@@ -15,6 +15,7 @@
 
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/sequence_formats.h"
 #include "helixor/files/ui/file_browser.h"
 #include "helixor/files/ui/record_chooser.h"
 #include "platform/ui/busy_cursor.h"
@@ -57,7 +58,7 @@ LoadDialog::LoadDialog(Document& document, QWidget* parent) : QDialog(parent), d
   file1_ = new FileList(this);
   file1_->setObjectName("File1");
   file1_->setFont(mincho);
-  file1_->setFilter("*.nuc;*.seq;*.ptn");
+  file1_->setFilter(QString::fromStdString(FileTypeList(DialogKind::Load).front()));
   platform::PlaceTwips(file1_, 960, 600, 1695, 3540);
 
   drive1_ = new DriveList(this);
@@ -112,8 +113,7 @@ LoadDialog::LoadDialog(Document& document, QWidget* parent) : QDialog(parent), d
 
   // Until a file is current, the dialog starts in the working folder.
   if (dir1_->setPathBytes(WorkingFolder())) drive1_->showDriveOf(dir1_->path());
-  combo1_->addItems({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*"});
-  combo1_->addItem(kFastaFilter);
+  for (const std::string& type : FileTypeList(DialogKind::Load)) combo1_->addItem(QString::fromStdString(type));
   combo1_->setCurrentIndex(0);
   file1_->setFilter(combo1_->currentText());
 }

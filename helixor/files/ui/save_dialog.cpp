@@ -18,6 +18,7 @@
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_file.h"
+#include "helixor/files/sequence_formats.h"
 #include "helixor/files/ui/file_browser.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/controls.h"
@@ -144,11 +145,10 @@ SaveDialog::SaveDialog(Document& document, SaveDialogHooks hooks, QWidget* paren
   connect(cmdCancel_, &QPushButton::clicked, this, &SaveDialog::reject);
 
   if (dirF_->setPathBytes(WorkingFolder())) drvF_->showDriveOf(dirF_->path());
-  cboFileType_->addItems({"*.NUC; *.PTN; *.SEQ", "*.*"});
-  combo1_->addItems({"Staden", "GenBank", "EMBL", "old EMBL"});
-  // New choices go after the old ones, so every position keeps its meaning.
-  cboFileType_->addItem(kFastaFilter);
-  combo1_->addItem(SeqFormatName(SeqFormat::Fasta));
+  for (const std::string& type : FileTypeList(DialogKind::Save)) cboFileType_->addItem(QString::fromStdString(type));
+  // A layout's position in the Format list is its code.
+  for (const SequenceFormatInfo& layout : SequenceFormats())
+    combo1_->addItem(QString::fromUtf8(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
   cboFileType_->setCurrentIndex(0);
   combo1_->setCurrentIndex(0);
   filF_->setFilter(cboFileType_->currentText());

@@ -61,6 +61,10 @@ TEST(ApplyNucRule, OnlyANameWithoutDotUnderTheNucTypeGetsNuc) {
   EXPECT_EQ(ApplyNucRule("SEQ1", "*.*"), "SEQ1");
   EXPECT_EQ(ApplyNucRule("SEQ1.GB", nuc), "SEQ1.GB");
   EXPECT_EQ(ApplyNucRule("SEQ1.", nuc), "SEQ1.");
+  EXPECT_EQ(ApplyNucRule("SEQ1", "*.fa; *.fasta; *.fna; *.ffn"), "SEQ1.fa");
+  EXPECT_EQ(ApplyNucRule("SEQ1.gb", "*.fa; *.fasta; *.fna; *.ffn"), "SEQ1.gb");
+  // A typed filter that is no layout's file type keeps the old default.
+  EXPECT_EQ(ApplyNucRule("SEQ1", "*.gb"), "SEQ1.NUC");
 }
 
 TEST(JoinDirAndName, ExactlyOneSeparator) {

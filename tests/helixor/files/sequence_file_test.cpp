@@ -11,6 +11,7 @@
 #include <string>
 
 #include "helixor/core/edit_model.h"
+#include "helixor/files/sequence_formats.h"
 #include "tests/support/plain_files.h"
 #include "tests/support/unprivileged.h"
 
@@ -216,7 +217,9 @@ TEST(FormatSequenceFile, HeadersAndEmptyText) {
 TEST(FormatSequenceFile, RoundTripKeepsLettersHeaderAndLayout) {
   std::string seq;
   for (int i = 0; i < 7477; ++i) seq += "aCgT-n"[i % 6];
-  for (SeqFormat format : {SeqFormat::Staden, SeqFormat::GenBank, SeqFormat::Embl, SeqFormat::OldEmbl, SeqFormat::Fasta}) {
+  // Every layout of the table, so that a new one is held to the same.
+  for (const SequenceFormatInfo& layout : SequenceFormats()) {
+    const SeqFormat format = layout.code;
     for (size_t length : {size_t{1}, size_t{59}, size_t{60}, size_t{61}, size_t{119}, size_t{120}, size_t{121},
                           size_t{257}, size_t{7477}}) {
       const std::string name = std::string(SeqFormatName(format)) + " " + std::to_string(length);

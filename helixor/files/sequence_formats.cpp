@@ -1,0 +1,185 @@
+#include "helixor/files/sequence_formats.h"
+
+#include <array>
+
+#include "helixor/files/sequence_layouts.h"
+
+namespace helixor {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kStadenExtensions = {"nuc"sv, "seq"sv, "ptn"sv};
+constexpr std::array kStadenLoadFilters = {"*.nuc; *.seq; *.ptn"sv, "*.ptn"sv, "*.nuc; *.seq"sv};
+constexpr std::array kGenBankExtensions = {"gb"sv, "gbk"sv, "genbank"sv};
+constexpr std::array kEmblExtensions = {"embl"sv};
+constexpr std::array kFastaExtensions = {"fa"sv, "fasta"sv, "fna"sv, "ffn"sv};
+constexpr std::array kFastaLoadFilters = {"*.fa; *.fasta; *.fna; *.ffn"sv};
+
+constexpr SequenceFormatInfo Staden() {
+  SequenceFormatInfo f{SeqFormat::Staden, "Staden", "staden"};
+  f.extensions = kStadenExtensions;
+  f.loadFilters = kStadenLoadFilters;
+  f.saveFilter = "*.NUC; *.PTN; *.SEQ";
+  f.listedFirst = true;
+  f.saveExtension = ".NUC";
+  f.mimeType = "text/x-helixor-sequence";
+  f.recognition = Recognition::Otherwise;
+  f.read = layouts::ReadBare;
+  f.write = layouts::WriteBare;
+  return f;
+}
+
+// GenBank and the two EMBL layouts: a header up to its sequence mark, numbered sequence
+// lines, "//"; several entries may follow one another.
+constexpr SequenceFormatInfo Entry(SeqFormat code, std::string_view name, std::string_view option) {
+  SequenceFormatInfo f{code, name, option};
+  f.records = RecordSplit::AfterEnd;
+  f.read = layouts::ReadEntry;
+  f.write = layouts::WriteEntry;
+  return f;
+}
+
+constexpr SequenceFormatInfo GenBank() {
+  SequenceFormatInfo f = Entry(SeqFormat::GenBank, "GenBank", "genbank");
+  f.extensions = kGenBankExtensions;
+  f.mimeType = "text/x-genbank";
+  f.recognition = Recognition::Magic;
+  f.magic = "LOCUS";
+  f.sequenceMark = "ORIGIN";
+  f.descriptionKey = "DEFINITION";
+  f.minimalBefore = "LOCUS       ";
+  f.minimalAfter = "\r\nORIGIN      \r\n";
+  f.features = FeatureLines::FeaturesSection;
+  return f;
+}
+
+constexpr SequenceFormatInfo Embl() {
+  SequenceFormatInfo f = Entry(SeqFormat::Embl, "EMBL", "embl");
+  f.extensions = kEmblExtensions;
+  f.mimeType = "text/x-embl";
+  f.recognition = Recognition::Magic;
+  f.magic = "ID   ";
+  f.sequenceMark = "SQ";
+  f.descriptionKey = "DE   ";
+  f.minimalBefore = "ID   ";
+  f.minimalAfter = "\r\nSQ   Sequence;   \r\n";
+  f.features = FeatureLines::FtLines;
+  return f;
+}
+
+// EMBL whose sequence lines carry no numbers; the EMBL reader tells it.
+constexpr SequenceFormatInfo OldEmbl() {
+  SequenceFormatInfo f = Embl();
+  f.code = SeqFormat::OldEmbl;
+  f.name = "old EMBL";
+  f.option = "old-embl";
+  f.recognition = Recognition::ByKindred;
+  f.magic = {};
+  f.kindred = SeqFormat::Embl;
+  f.minimalBefore = "ID     ";
+  return f;
+}
+
+constexpr SequenceFormatInfo Fasta() {
+  SequenceFormatInfo f{SeqFormat::Fasta, "FASTA", "fasta"};
+  f.extensions = kFastaExtensions;
+  f.loadFilters = kFastaLoadFilters;
+  f.saveFilter = kFastaLoadFilters[0];
+  f.saveExtension = ".fa";
+  f.mimeType = "text/x-fasta";
+  f.recognition = Recognition::Defline;
+  f.records = RecordSplit::Deflines;
+  f.minimalBefore = ">";
+  f.minimalAfter = "\r\n";
+  f.read = layouts::ReadFasta;
+  f.write = layouts::WriteFasta;
+  return f;
+}
+
+constexpr std::array kFormats = {Staden(), GenBank(), Embl(), OldEmbl(), Fasta()};
+// A layout's code is its place in the table, as list positions are.
+static_assert([] {
+  for (size_t i = 0; i < kFormats.size(); ++i)
+    if (static_cast<size_t>(kFormats[i].code) != i) return false;
+  return true;
+}());
+
+bool StartsWith(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && text.compare(0, word.size(), word) == 0;
+}
+
+// The first character that is neither blank nor a line end is a ">" at the start of its line.
+bool BeginsWithDefline(std::string_view bytes) {
+  const size_t first = bytes.find_first_not_of(" \t\f\r\n");
+  return first != std::string_view::npos && bytes[first] == '>' &&
+         (first == 0 || bytes[first - 1] == '\n' || bytes[first - 1] == '\r');
+}
+
+}  // namespace
+
+std::span<const SequenceFormatInfo> SequenceFormats() { return kFormats; }
+
+const SequenceFormatInfo& FormatInfo(SeqFormat format) {
+  const auto i = static_cast<size_t>(format);
+  return i < kFormats.size() ? kFormats[i] : kFormats[0];
+}
+
+const SequenceFormatInfo& RecogniseFormat(std::string_view bytes) {
+  const SequenceFormatInfo* otherwise = &kFormats[0];
+  for (const SequenceFormatInfo& f : kFormats) {
+    switch (f.recognition) {
+      case Recognition::Magic:
+        if (StartsWith(bytes, f.magic)) return f;
+        break;
+      case Recognition::Defline:
+        if (BeginsWithDefline(bytes)) return f;
+        break;
+      case Recognition::Otherwise:
+        otherwise = &f;
+        break;
+      case Recognition::ByKindred:
+        break;
+    }
+  }
+  return *otherwise;
+}
+
+const SequenceFormatInfo* FormatByOption(std::string_view option) {
+  for (const SequenceFormatInfo& f : kFormats)
+    if (f.option == option) return &f;
+  return nullptr;
+}
+
+std::vector<std::string> FileTypeList(DialogKind dialog) {
+  std::vector<std::string> list;
+  auto add = [&list, dialog](const SequenceFormatInfo& f) {
+    if (dialog == DialogKind::Load) {
+      for (std::string_view filter : f.loadFilters) list.emplace_back(filter);
+    } else if (!f.saveFilter.empty()) {
+      list.emplace_back(f.saveFilter);
+    }
+  };
+  for (const SequenceFormatInfo& f : kFormats)
+    if (f.listedFirst) add(f);
+  list.emplace_back("*.*");
+  // Layouts added later come after "*.*", so every older position keeps its meaning.
+  for (const SequenceFormatInfo& f : kFormats)
+    if (!f.listedFirst) add(f);
+  return list;
+}
+
+std::string SaveExtensionFor(std::string_view fileType) {
+  if (fileType == "*.*") return {};
+  for (const SequenceFormatInfo& f : kFormats)
+    if (!f.saveFilter.empty() && f.saveFilter == fileType) return std::string(f.saveExtension);
+  return std::string(kFormats[0].saveExtension);
+}
+
+bool BeginsEntry(std::string_view line) {
+  for (const SequenceFormatInfo& f : kFormats)
+    if (f.recognition == Recognition::Magic && StartsWith(line, f.magic)) return true;
+  return false;
+}
+
+}  // namespace helixor
