@@ -4,6 +4,7 @@
 #include <array>
 
 #include "helixor/core/sequence_tables.h"
+#include "platform/text_rules.h"
 
 namespace helixor {
 namespace {
@@ -69,10 +70,7 @@ KeySearchOutcome NotFound(std::string_view message) { return {false, std::string
 }  // namespace
 
 std::string NormaliseKey(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::string key(text);
+  std::string key(platform::Trim(text, " \t"));
   for (char& c : key) c = Upper(c);
   return key;
 }
