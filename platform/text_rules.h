@@ -66,6 +66,7 @@ class LineSplitter {
 
  private:
   size_t Find(char c) const {
+    if (pos_ >= bytes_.size()) return bytes_.size();  // an empty view may hold no pointer, and memchr must not get one
     const void* hit = std::memchr(bytes_.data() + pos_, c, bytes_.size() - pos_);
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
   }
@@ -98,12 +99,12 @@ bool ForEachLine(std::string_view bytes, Line&& line, LineEnds ends = LineEnds::
 
 constexpr std::string_view TrimLeft(std::string_view text, std::string_view set = " ") {
   const size_t first = text.find_first_not_of(set);
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  return text.substr(first == std::string_view::npos ? text.size() : first);
 }
 
 constexpr std::string_view TrimRight(std::string_view text, std::string_view set = " ") {
   const size_t last = text.find_last_not_of(set);
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 constexpr std::string_view Trim(std::string_view text, std::string_view set = " ") {

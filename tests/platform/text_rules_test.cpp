@@ -63,6 +63,16 @@ TEST(LineSplitting, LfOnlyKeepsLoneCrs) {
   EXPECT_EQ(starts, (std::vector<size_t>{4, 9}));
 }
 
+TEST(LineSplitting, AViewWithoutBytesHasNoLines) {
+  // A default view holds a null pointer; the sanitizer build catches one passed to memchr.
+  for (platform::LineEnds ends : {platform::LineEnds::Any, platform::LineEnds::LfOnly}) {
+    platform::LineSplitter lines(std::string_view(), ends);
+    std::string_view line;
+    EXPECT_FALSE(lines.Next(line));
+    EXPECT_EQ(lines.Position(), 0u);
+  }
+}
+
 TEST(Trimming, OnlyTheNamedBytesGoFromEachEnd) {
   struct Case { std::string_view text, set, left, right, both; };
   const Case cases[] = {
