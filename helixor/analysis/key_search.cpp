@@ -77,7 +77,7 @@ std::string NormaliseKey(std::string_view text) {
 
 void SetKey(KeySearchState& search, std::string_view text) {
   search.key = NormaliseKey(text);
-  search.keyRepeatSkip = 0;
+  search.keyRepeatSkip = false;
 }
 
 KeySearchOutcome FindKey(KeySearchState& search, std::string_view text, Selection selection, KeySearchMode mode) {
@@ -89,8 +89,8 @@ KeySearchOutcome FindKey(KeySearchState& search, std::string_view text, Selectio
   size_t hit = kNone;
   switch (mode) {
     case KeySearchMode::FindNext:
-      hit = FindForward(text, key, s + static_cast<size_t>(search.keyRepeatSkip));
-      if (hit == s) search.keyRepeatSkip = 1;
+      hit = FindForward(text, key, s + (search.keyRepeatSkip ? 1 : 0));
+      if (hit == s) search.keyRepeatSkip = true;
       break;
     case KeySearchMode::FindPrevious:
       if (s > 0) hit = FindBackward(text, key, s);
