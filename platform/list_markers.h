@@ -10,8 +10,12 @@ namespace platform {
 inline constexpr std::string_view kSiteListStart = "$$1";
 inline constexpr std::string_view kSiteListEnd = "//";
 
-// The sections of the enzyme list file Cutbase.INI. A section header stands on its own line;
-// a field holding the close brace ends the section body, and the writer puts "},0".
+// The Select cell of a row that cutbase's lists (Cutbase.dat and its kin) keep but leave out;
+// helixor's site search passes over such rows too.
+inline constexpr std::string_view kExceptedMark = "excepted";
+
+// The sections of the enzyme list file Cutbase.INI. A line holding a header (in any letter
+// case) starts its section; a field holding the close brace ends the body, written as "},0".
 inline constexpr std::string_view kMakerSection = "{MAKER=";
 inline constexpr std::string_view kMenuSection = "{MENU=";
 inline constexpr std::string_view kEnzymeSection = "{RESTRICTION ENZYMES=";
