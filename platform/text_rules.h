@@ -23,19 +23,32 @@ inline size_t LineEndLength(std::string_view bytes, size_t pos) {
   return pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
 }
 
+// Which bytes end a line.
+enum class LineEnds {
+  Any,     // CR LF, LF and a lone CR, as above
+  LfOnly,  // only LF; one CR just before it (or at the very end) goes with it, other CRs stay
+};
+
 // Splits a buffer into lines. The next CR and the next LF are remembered, so a buffer with one
 // kind of line end is scanned once (memchr), not once per kind per line.
 class LineSplitter {
  public:
-  explicit LineSplitter(std::string_view bytes)
-      : bytes_(bytes), nextCr_(Find('\r')), nextLf_(Find('\n')) {}
+  explicit LineSplitter(std::string_view bytes, LineEnds ends = LineEnds::Any)
+      : bytes_(bytes), lfOnly_(ends == LineEnds::LfOnly), nextCr_(lfOnly_ ? bytes.size() : Find('\r')),
+        nextLf_(Find('\n')) {}
 
   // The next line, without its end; false after the last one.
   bool Next(std::string_view& line) {
     const size_t n = bytes_.size();
     if (pos_ >= n) return false;
-    if (nextCr_ < pos_) nextCr_ = Find('\r');
     if (nextLf_ < pos_) nextLf_ = Find('\n');
+    if (lfOnly_) {
+      line = bytes_.substr(pos_, nextLf_ - pos_);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      pos_ = nextLf_ == n ? n : nextLf_ + 1;
+      return true;
+    }
+    if (nextCr_ < pos_) nextCr_ = Find('\r');
     const size_t end = nextCr_ < nextLf_ ? nextCr_ : nextLf_;
     line = bytes_.substr(pos_, end - pos_);
     if (end == n) {
@@ -53,12 +66,14 @@ class LineSplitter {
 
  private:
   size_t Find(char c) const {
+    if (pos_ >= bytes_.size()) return bytes_.size();  // an empty view may hold no pointer, and memchr must not get one
     const void* hit = std::memchr(bytes_.data() + pos_, c, bytes_.size() - pos_);
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data()) : bytes_.size();
   }
 
   std::string_view bytes_;
   size_t pos_ = 0;
+  bool lfOnly_;
   size_t nextCr_;
   size_t nextLf_;
 };
@@ -66,8 +81,8 @@ class LineSplitter {
 // Calls line(std::string_view) for each line. When the callback returns bool, false stops the
 // walk. Returns false when it was stopped.
 template <typename Line>
-bool ForEachLine(std::string_view bytes, Line&& line) {
-  LineSplitter lines(bytes);
+bool ForEachLine(std::string_view bytes, Line&& line, LineEnds ends = LineEnds::Any) {
+  LineSplitter lines(bytes, ends);
   std::string_view one;
   while (lines.Next(one)) {
     if constexpr (std::is_convertible_v<std::invoke_result_t<Line&, std::string_view>, bool>) {
@@ -77,6 +92,23 @@ bool ForEachLine(std::string_view bytes, Line&& line) {
     }
   }
   return true;
+}
+
+// ---- Trimming: `set` lists the bytes that go from the ends. Each reader names its own set,
+// since the old files differ in what counts as blank. An all-blank text trims to empty.
+
+constexpr std::string_view TrimLeft(std::string_view text, std::string_view set = " ") {
+  const size_t first = text.find_first_not_of(set);
+  return text.substr(first == std::string_view::npos ? text.size() : first);
+}
+
+constexpr std::string_view TrimRight(std::string_view text, std::string_view set = " ") {
+  const size_t last = text.find_last_not_of(set);
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+constexpr std::string_view Trim(std::string_view text, std::string_view set = " ") {
+  return TrimRight(TrimLeft(text, set), set);
 }
 
 // ---- ASCII case: only a-z and A-Z change; every other byte, UTF-8 included, stays.

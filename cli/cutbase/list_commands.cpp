@@ -9,6 +9,7 @@
 #include "companion.h"
 #include "cutbase/database/list_building.h"
 #include "platform/file_lookup.h"
+#include "platform/text_rules.h"
 
 namespace cutbase_cli {
 namespace {
@@ -32,7 +33,7 @@ class ListOptions {
     for (const ListOption& o : options_) {
       // The usage reads "--name VALUE   what it does": the part after the gap is the help.
       const size_t gap = o.usage.find("  ");
-      std::string help = gap == std::string::npos ? o.usage : o.usage.substr(o.usage.find_first_not_of(' ', gap));
+      std::string help = gap == std::string::npos ? o.usage : std::string(platform::TrimLeft(std::string_view(o.usage).substr(gap), " "));
       CLI::Option* bound = o.valueCount == 0 ? command.add_flag(o.name) : command.add_option(o.name);
       bound->description(help);
       if (o.valueCount > 0) bound->expected(o.valueCount)->type_name(o.usage.substr(o.name.size() + 1, gap - o.name.size() - 1));

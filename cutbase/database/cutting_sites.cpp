@@ -4,6 +4,7 @@
 
 #include "cutbase/database/enzyme_fields.h"
 #include "platform/atomic_file.h"
+#include "platform/list_markers.h"
 #include "platform/text_rules.h"
 
 namespace cutbase {
@@ -20,7 +21,7 @@ KeySearch FindKeyEnzymeInText(std::string bytes, const std::string& keyName, Key
   std::string line;
   bool inSection = false;
   while (!inSection && reader.ReadLine(line)) {
-    inSection = platform::UpperAsciiCopy(line).find("{RESTRICTION ENZYMES=") != std::string::npos;
+    inSection = platform::UpperAsciiCopy(line).find(platform::kEnzymeSection) != std::string::npos;
   }
   if (!inSection) return KeySearch::NotFound;
   // Comments and the section's closing brace are not recognised here: the groups of six

@@ -58,9 +58,7 @@ bool EnzymeFileReader::ReadField(Field& field) {
   } else {
     size_t start = pos_;
     while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !AtLineEnd()) ++pos_;
-    size_t end = pos_;
-    while (end > start && IsBlank(bytes_[end - 1])) --end;
-    field.text.assign(bytes_, start, end - start);
+    field.text = platform::TrimRight(std::string_view(bytes_).substr(start, pos_ - start), " \t");
     if (!field.text.empty() && platform::DecimalNumberLength(field.text) == field.text.size()) {
       field.isNumber = true;
       field.number = platform::LeadingDecimalNumber(field.text);

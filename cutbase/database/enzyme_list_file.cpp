@@ -4,20 +4,16 @@
 #include "platform/atomic_file.h"
 #include "platform/text_rules.h"
 #include "platform/file_lookup.h"
+#include "platform/list_markers.h"
 
 namespace cutbase {
 namespace {
-
-constexpr std::string_view kMakerMarker = "{MAKER=";
-constexpr std::string_view kMenuMarker = "{MENU=";
-constexpr std::string_view kEnzymeMarker = "{RESTRICTION ENZYMES=";
-constexpr std::string_view kIsoschizomerMarker = "ISOSCHIZOMER=";
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-bool EndsSection(const Field& f) { return !f.isNumber && Contains(f.text, "}"); }
+bool EndsSection(const Field& f) { return !f.isNumber && Contains(f.text, platform::kSectionClose); }
 
 // Reads one maker section body. Returns false when the file ended inside it.
 void ReadMakerSection(EnzymeFileReader& in, StartupSettings& s) {
@@ -47,11 +43,11 @@ StartupSettings ReadStartupSettingsFromText(std::string bytes) {
   while (in.ReadLine(line)) {
     if (!line.empty() && line[0] == ';') continue;
     std::string upper = platform::UpperAsciiCopy(line);
-    if (Contains(upper, kIsoschizomerMarker)) {
+    if (Contains(upper, platform::kIsoschizomerKey)) {
       s.isoschizomerFlag = Contains(upper, "YES");
-    } else if (Contains(upper, kMakerMarker)) {
+    } else if (Contains(upper, platform::kMakerSection)) {
       ReadMakerSection(in, s);
-    } else if (Contains(upper, kMenuMarker)) {
+    } else if (Contains(upper, platform::kMenuSection)) {
       auto captions = ReadFields(in, 6);
       if (!captions) break;
       s.captions = ModeCaptions{(*captions)[0].Display(), (*captions)[1].Display()};
@@ -84,7 +80,7 @@ ScanResult ScanEnzymeRecordsInText(std::string bytes, const RecordVisitor& visit
   EnzymeRecord record;
   while (in.ReadLine(line)) {
     if (!line.empty() && line[0] == ';') continue;
-    if (!Contains(platform::UpperAsciiCopy(line), kEnzymeMarker)) continue;
+    if (!Contains(platform::UpperAsciiCopy(line), platform::kEnzymeSection)) continue;
     for (;;) {
       Field first;
       bool got = in.ReadField(first);

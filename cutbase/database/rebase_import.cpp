@@ -14,6 +14,7 @@
 #include "cutbase/results/site_complement.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
+#include "platform/list_markers.h"
 
 namespace cutbase {
 namespace {
@@ -38,23 +39,14 @@ bool NeedsModifiedDna(const std::string& name, const std::string& site) {
 // A site of one or two letters is found every few bases: it floods a map and says nothing.
 constexpr size_t kShortestSite = 3;
 
+// The REBASE files end their lines with LF or CR LF; a lone CR is not a line end in them.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  platform::ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); }, platform::LineEnds::LfOnly);
   return lines;
 }
 
-std::string Trim(std::string_view s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  const size_t b = s.find_last_not_of(" \t");
-  return std::string(s.substr(a, b - a + 1));
-}
+std::string Trim(std::string_view s) { return std::string(platform::Trim(s, " \t")); }
 
 // A maker's name as the list can carry it: helixor's site search reads a comma anywhere in
 // a list line as "search both strands", and a double quote would end the quoted field.
@@ -114,7 +106,7 @@ std::map<std::string, std::string> ReadSuppliersOfEnzymes(const std::string& tex
   };
   for (const std::string& line : Lines(text)) {
     if (!line.empty() && line[0] == '#') continue;
-    if (Trim(line) == "//") finish(); else block.push_back(line);
+    if (Trim(line) == platform::kRebaseBlockEnd) finish(); else block.push_back(line);
   }
   finish();
   return letters;
@@ -253,28 +245,28 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
     }
     inHead = false;
     if (line.empty() || line[0] == ';') continue;
-    if (isoLine.empty() && platform::UpperAsciiCopy(line).find("ISOSCHIZOMER=") != std::string::npos) isoLine = line;
+    if (isoLine.empty() && platform::UpperAsciiCopy(line).find(platform::kIsoschizomerKey) != std::string::npos) isoLine = line;
   }
   if (oldList.empty()) {
     head = "; Enzyme list for cutbase, imported from REBASE. REBASE has no prices: offers\r\n"
            "; without one are in Cutbase.new, to be priced and pasted in.\r\n";
-    isoLine = "ISOSCHIZOMER=YES";
+    isoLine = std::string(platform::kIsoschizomerKey) + "YES";
   }
 
   std::string& ini = out.enzymeList;
   ini = head;
   if (!isoLine.empty()) ini += isoLine + "\r\n";
-  ini += "{MAKER=\r\n";
+  ini += std::string(platform::kMakerSection) + "\r\n";
   for (const Supplier* s : chosen) {
     auto f = oldFactor.find(s->name);
     ini += Quoted(s->name) + "," + FactorText(f == oldFactor.end() ? 1.0 : f->second) + "\r\n";
   }
-  ini += "},0\r\n";
+  ini += std::string(platform::kSectionEndLine) + "\r\n";
   std::vector<std::string> captions = old.modeListEntries;
   if (captions.size() < 2) captions = {"by enzyme name", "by recognition sequence"};
   for (size_t i = 0; i + 1 < captions.size(); i += 2)
-    ini += "{MENU=\r\n" + Quoted(captions[i]) + "," + Quoted(captions[i + 1]) + ",\"\",\"\",\"\",\"\"\r\n";
-  ini += "{RESTRICTION ENZYMES=\r\n";
+    ini += std::string(platform::kMenuSection) + "\r\n" + Quoted(captions[i]) + "," + Quoted(captions[i + 1]) + ",\"\",\"\",\"\",\"\"\r\n";
+  ini += std::string(platform::kEnzymeSection) + "\r\n";
 
   out.unpriced =
       "; Offers without a price yet: put in the package price and units (the last two fields)\r\n"
@@ -300,7 +292,7 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
     }
     if (any) ++sum.enzymes; else ++sum.notCommercial;
   }
-  ini += "},0\r\n";
+  ini += std::string(platform::kSectionEndLine) + "\r\n";
   return out;
 }
 

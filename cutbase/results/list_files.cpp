@@ -3,6 +3,7 @@
 #include "cutbase/results/cut_text.h"
 #include "cutbase/results/site_complement.h"
 #include "platform/file_lookup.h"
+#include "platform/list_markers.h"
 
 namespace cutbase {
 namespace {
@@ -38,7 +39,7 @@ std::string TextExportText(const ResultGrid& grid) {
 }
 
 std::string SiteListText(const ResultGrid& grid) {
-  std::string out = "$$1";
+  std::string out(platform::kSiteListStart);
   out += kCrLf;
   for (int r = 0; r < grid.Rows(); ++r) {
     if (!HasSite(grid, r) || IsExcepted(grid, r)) continue;
@@ -55,7 +56,7 @@ std::string SiteListText(const ResultGrid& grid) {
       out += kCrLf;
     }
   }
-  out += "//";
+  out += platform::kSiteListEnd;
   out += kCrLf;
   return out;
 }

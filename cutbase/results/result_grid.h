@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/list_markers.h"
+
 namespace cutbase {
 
 inline constexpr int kGridColumns = 7;
@@ -28,7 +30,7 @@ inline constexpr std::array<std::string_view, kGridColumns> kGridHeaders = {
     "Name", "Site", "Cut", "Buffer", "Maker", "Price(\\/U)", "Select"};
 
 // The exception mark of the Select column.
-inline constexpr std::string_view kExceptedMark = "excepted";
+using platform::kExceptedMark;
 
 using GridRow = std::array<std::string, kGridColumns>;
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "helixor/core/sequence_tables.h"
+#include "platform/text_rules.h"
 
 namespace helixor {
 namespace {
@@ -69,17 +70,14 @@ KeySearchOutcome NotFound(std::string_view message) { return {false, std::string
 }  // namespace
 
 std::string NormaliseKey(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::string key(text);
+  std::string key(platform::Trim(text, " \t"));
   for (char& c : key) c = Upper(c);
   return key;
 }
 
 void SetKey(KeySearchState& search, std::string_view text) {
   search.key = NormaliseKey(text);
-  search.keyRepeatSkip = 0;
+  search.keyRepeatSkip = false;
 }
 
 KeySearchOutcome FindKey(KeySearchState& search, std::string_view text, Selection selection, KeySearchMode mode) {
@@ -91,8 +89,8 @@ KeySearchOutcome FindKey(KeySearchState& search, std::string_view text, Selectio
   size_t hit = kNone;
   switch (mode) {
     case KeySearchMode::FindNext:
-      hit = FindForward(text, key, s + static_cast<size_t>(search.keyRepeatSkip));
-      if (hit == s) search.keyRepeatSkip = 1;
+      hit = FindForward(text, key, s + (search.keyRepeatSkip ? 1 : 0));
+      if (hit == s) search.keyRepeatSkip = true;
       break;
     case KeySearchMode::FindPrevious:
       if (s > 0) hit = FindBackward(text, key, s);

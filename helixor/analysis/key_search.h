@@ -22,7 +22,7 @@ inline constexpr std::string_view CodedKeyNotFoundMessage = "It is NOT found!";
 struct KeySearchState {
   std::string key;                   // as the key box shows it
   std::vector<std::string> history;  // newest first
-  int keyRepeatSkip = 0;
+  bool keyRepeatSkip = false;       // the next Find Next passes over a hit at the selection
 };
 
 struct KeySearchOutcome {

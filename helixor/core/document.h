@@ -26,7 +26,6 @@ struct Document {
   std::string currentPath;
   std::string shortName;
   std::string fileDir;    // ends in the separator, or empty
-  std::string fileDrive;  // always empty on this platform (no drive letters)
 
   SeqFormat seqFormat = SeqFormat::Staden;
   std::string seqHeader;

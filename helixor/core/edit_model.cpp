@@ -337,7 +337,7 @@ void EditModel::LoadText(std::string text) {
 }
 
 bool EditModel::FilterInto(std::string text) {
-  if (sequenceView_ == 0) return false;
+  if (!sequenceShown_) return false;
   const bool differs = text != Flat();
   size_t caret = std::min(selStart_, text.size());
   size_t removedBefore = 0;
@@ -379,7 +379,7 @@ bool EditModel::ApplyFilter(std::string text) {
 }
 
 bool EditModel::RefilterInPlace() {
-  if (sequenceView_ == 0) return false;
+  if (!sequenceShown_) return false;
   const AllowedTable& allowed = AllowedCharacters(editMode_);
   std::string& t = Flat();
   if (std::all_of(t.begin(), t.end(), [&](char c) { return allowed[static_cast<unsigned char>(c)]; })) {
@@ -407,7 +407,7 @@ bool EditModel::Refilter() {
 }
 
 bool EditModel::EditInPlace(const TextEdit& edit) {
-  if (sequenceView_ == 0) return false;
+  if (!sequenceShown_) return false;
   const size_t size = Size();
   const size_t offset = std::min(edit.offset, size);
   const size_t removed = std::min(edit.removed, size - offset);
@@ -454,7 +454,7 @@ bool EditModel::ApplyEdit(const TextEdit& edit) {
 
 void EditModel::ApplyCommandResult(std::string result, Selection selection) {
   Batch batch(*this);
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
   selStart_ = selection.start;
   selLength_ = selection.length;
   FilterInto(std::move(result));
@@ -471,7 +471,7 @@ bool EditModel::BackspaceAllowed(size_t caret) const {
 
 void EditModel::Undo() {
   Batch batch(*this);
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
   const size_t caret = selStart_;
   const AllowedTable& allowed = AllowedCharacters(editMode_);
   auto cleanPiece = [&](std::string_view p) {
@@ -480,7 +480,7 @@ void EditModel::Undo() {
   // Outside the last change the undo text is the text, which may be known clean already.
   const bool textClean = cleanKnown_ && cleanSize_ == Size() && Covers(cleanFor_, editMode_);
   const bool clean = textClean ? cleanPiece(undoRemoved_) : ForEachUndoPiece(cleanPiece);
-  if (sequenceView_ != 0 && clean) {
+  if (sequenceShown_ && clean) {
     // The filter would keep every character: the two texts just change places.
     if (!RangeEquals(undoAt_, undoInserted_, undoRemoved_)) {
       const size_t old = Size();
@@ -499,7 +499,7 @@ void EditModel::Undo() {
       NoteWhole(old);
     }
     NoteClean();
-  } else if (sequenceView_ != 0) {
+  } else if (sequenceShown_) {
     FilterInto(BuildUndo());
   }
   PlaceSelection(std::min(caret, Size()), 0);
@@ -524,12 +524,12 @@ void EditModel::Cut(const ClipboardAccess& clipboard) {
   EditInPlace(TextEdit{selStart_, selLength_, {}});
   selLength_ = 0;
   NoteSelection();
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
 }
 
 void EditModel::Paste(const ClipboardAccess& clipboard) {
   Batch batch(*this);
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
   std::string text = clipboard.get ? clipboard.get() : std::string();
   EditInPlace(TextEdit{selStart_, selLength_, std::move(text)});
   selLength_ = 0;
@@ -542,7 +542,7 @@ void EditModel::DeleteSelection() {
   if (selLength_ == 0) return;
   EditInPlace(TextEdit{selStart_, selLength_, {}});
   selLength_ = 0;
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
 }
 
 template <typename F>
@@ -559,7 +559,7 @@ void EditModel::CaseCommand(F convert) {
   const size_t newLen = Size();
   const size_t start = std::min(s, newLen);
   PlaceSelection(start, std::min(n, newLen - start));
-  undoToggle_ = static_cast<int16_t>(1 - undoToggle_);
+  undoToggle_ = !undoToggle_;
 }
 
 void EditModel::UpperCase() { CaseCommand(platform::UpperAscii); }
@@ -567,8 +567,8 @@ void EditModel::UpperCase() { CaseCommand(platform::UpperAscii); }
 void EditModel::LowerCase() { CaseCommand(platform::LowerAscii); }
 
 void EditModel::ToggleCase() {
-  caseToggle_ = static_cast<int16_t>(1 - caseToggle_);
-  if (caseToggle_ == 1)
+  caseToggle_ = !caseToggle_;
+  if (caseToggle_)
     LowerCase();
   else
     UpperCase();
@@ -629,8 +629,8 @@ bool EditModel::ApplyPositionBox(std::string_view boxText) {
 
 void EditModel::ToggleView() {
   Batch batch(*this);
-  sequenceView_ = static_cast<int16_t>(1 - sequenceView_);
-  if (sequenceView_ == 0) {
+  sequenceShown_ = !sequenceShown_;
+  if (!sequenceShown_) {
     SetUndoToText();  // the sequence is parked here
     return;
   }

@@ -83,10 +83,9 @@ class EditModel {
   size_t UndoSize() const { return Size() - undoInserted_ + undoRemoved_.size(); }
   // The undo text in consecutive pieces, without building it; stops when `sink` is false.
   bool ForEachUndoPiece(const std::function<bool(std::string_view)>& sink) const;
-  int16_t UndoToggle() const { return undoToggle_; }
-  bool SequenceShown() const { return sequenceView_ != 0; }
-  int16_t SequenceView() const { return sequenceView_; }
-  int16_t CaseToggle() const { return caseToggle_; }
+  bool UndoToggle() const { return undoToggle_; }  // the next Undo is a Repeat
+  bool SequenceShown() const { return sequenceShown_; }
+  bool CaseToggle() const { return caseToggle_; }
   EditMode Mode() const { return editMode_; }
   int64_t NumberOrigin() const { return numberOrigin_; }
 
@@ -104,9 +103,9 @@ class EditModel {
   void SetUndoText(std::string text);
   // Undo brings back the text as it stands (the same as SetUndoText(Text()), without a copy).
   void SetUndoToText();
-  void SetUndoToggle(int16_t toggle) { undoToggle_ = toggle; }
-  void SetCaseToggle(int16_t toggle) { caseToggle_ = toggle; }
-  void FlipCaseToggle() { caseToggle_ = static_cast<int16_t>(1 - caseToggle_); }
+  void SetUndoToggle(bool toggle) { undoToggle_ = toggle; }
+  void SetCaseToggle(bool toggle) { caseToggle_ = toggle; }
+  void FlipCaseToggle() { caseToggle_ = !caseToggle_; }
 
   // Selects `length` letters from `start`, caret at the end, cut back to the text.
   void SetSelection(size_t start, size_t length);
@@ -215,9 +214,9 @@ class EditModel {
   std::string undoRemoved_;
   mutable std::string undoCache_;
   mutable bool undoCached_ = false;
-  int16_t undoToggle_ = 0;
-  int16_t sequenceView_ = 0;  // 1 = sequence shown (filter on), 0 = description shown
-  int16_t caseToggle_ = 0;
+  bool undoToggle_ = false;
+  bool sequenceShown_ = false;  // the sequence (filter on), else the description
+  bool caseToggle_ = false;
   EditMode editMode_ = EditMode::All;
   int64_t numberOrigin_ = 0;
   size_t selStart_ = 0;

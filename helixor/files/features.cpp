@@ -8,6 +8,7 @@
 
 #include "helixor/core/sequence_tables.h"
 #include "helixor/files/sequence_formats.h"
+#include "platform/text_rules.h"
 
 namespace helixor {
 
@@ -158,28 +159,10 @@ class LocationParser {
   size_t pos_ = 0;
 };
 
-std::string_view TrimLeft(std::string_view s) {
-  const size_t i = s.find_first_not_of(' ');
-  return i == std::string_view::npos ? std::string_view() : s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s) {
-  const size_t i = s.find_last_not_of(' ');
-  return i == std::string_view::npos ? std::string_view() : s.substr(0, i + 1);
-}
-
-// Each header line without its line end.
+// Each header line without its line end. Only LF ends a header line here: a lone CR stays.
 template <typename F>
 void EachLine(std::string_view text, F f) {
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!f(line)) return;
-    pos = nl + 1;
-  }
+  platform::ForEachLine(text, f, platform::LineEnds::LfOnly);
 }
 
 size_t CountQuotes(std::string_view s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '"')); }
@@ -194,12 +177,12 @@ class TableBuilder {
       const size_t blank = rest.find(' ');
       current_.emplace();
       current_->key = std::string(rest.substr(0, blank));
-      if (blank != std::string_view::npos) current_->location = std::string(TrimRight(TrimLeft(rest.substr(blank))));
+      if (blank != std::string_view::npos) current_->location = std::string(platform::Trim(rest.substr(blank), " "));
       inLocation_ = true;
       return;
     }
     if (!current_) return;
-    std::string_view body = TrimRight(TrimLeft(line));
+    std::string_view body = platform::Trim(line, " ");
     if (!openQuote_ && !body.empty() && body.front() == '/') {
       inLocation_ = false;
       body.remove_prefix(1);

@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kWarning = " can not be found! Please fix it in SETUP";
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Leading digits with an optional sign, nothing before them; 0 when there are none.
 long long NumericValue(std::string_view s) {
   return platform::LeadingWholeNumber(s, {.skipSpaces = false, .skipTabs = false});
@@ -118,7 +112,7 @@ bool ReadSettings(const std::string& path, Settings& settings, const SettingsWar
   while (lines.Next(line)) {
     size_t eq = line.find('=');
     if (eq == std::string_view::npos || eq == 0) continue;
-    std::string_view value = TrimBlanks(line.substr(eq + 1));
+    std::string_view value = platform::Trim(line.substr(eq + 1), " ");
     if (value.empty()) continue;
     std::string_view key = line.substr(0, eq + 1);
 

@@ -6,13 +6,13 @@
 
 namespace helixor {
 
-std::string UndoCaption(const EditModel& model) { return model.UndoToggle() == 0 ? "Undo" : "Repeat"; }
+std::string UndoCaption(const EditModel& model) { return model.UndoToggle() ? "Repeat" : "Undo"; }
 
 std::string SizeCaption(const EditModel& model) { return "Size=" + std::to_string(model.Size()); }
 
 std::string ShowTextCaption(const EditModel& model) {
   static constexpr std::string_view kNames = "SequenceText    ";
-  return "Show " + std::string(kNames.substr(model.SequenceView() == 0 ? 0 : 8, 8));
+  return "Show " + std::string(kNames.substr(model.SequenceShown() ? 8 : 0, 8));
 }
 
 NameLabelResult NameLabelClick(const std::string& title, const std::string& currentPath,

@@ -34,7 +34,6 @@ void SplitCurrentPath(Document& document) {
     document.shortName = path.substr(cut + 1);
     document.fileDir = path.substr(0, cut + 1);
   }
-  document.fileDrive.clear();
 }
 
 void CollectHeldSettings(Settings& settings, const std::string& currentPath, int voiceOn,

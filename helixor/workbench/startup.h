@@ -24,7 +24,7 @@ std::string ChooseStartupPath(const std::string& commandLine, const Settings& se
                               const std::string& programDir, const std::string& nameBoxText);
 
 // Splits currentPath at its last separator into shortName and fileDir (ending in the
-// separator, empty without one). There are no drive letters here: fileDrive is emptied.
+// separator, empty without one).
 void SplitCurrentPath(Document& document);
 
 // The settings values the window holds outside the Setup dialog go back into the record

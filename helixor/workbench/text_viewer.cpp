@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <system_error>
 
 #include "helixor/workbench/program_lookup.h"
+#include "platform/text_rules.h"
 
 namespace helixor {
 namespace fs = std::filesystem;
@@ -19,28 +21,24 @@ constexpr const char* kTextType = "text/plain";
 using Group = std::map<std::string, std::string>;
 using KeyFile = std::map<std::string, Group>;
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
+std::string Trim(std::string_view s) { return std::string(platform::Trim(s, " \t\r")); }
 
 KeyFile ReadKeyFile(const fs::path& path) {
   KeyFile out;
-  std::ifstream in(path);
-  std::string line, group;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty() || line.front() == '#') continue;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string group;
+  platform::ForEachLine(bytes, [&](std::string_view raw) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line.front() == '#') return;
     if (line.front() == '[' && line.back() == ']') {
       group = line.substr(1, line.size() - 2);
-      continue;
+      return;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos || group.empty()) continue;
+    if (eq == std::string::npos || group.empty()) return;
     out[group].emplace(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));  // the first one counts
-  }
+  }, platform::LineEnds::LfOnly);
   return out;
 }
 

@@ -40,6 +40,62 @@ TEST(LineSplitting, EveryKindOfLineEnd) {
   for (const auto& c : cases) EXPECT_EQ(Lines(c.bytes), c.lines) << testing::PrintToString(c.bytes);
 }
 
+TEST(LineSplitting, LfOnlyKeepsLoneCrs) {
+  struct Case { std::string bytes; L lines; };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\nc", {"a", "b", "c"}},
+      {"a\rb\n", {"a\rb"}},                     // a lone CR is part of the line
+      {"a\r", {"a"}},                            // but not one at the very end
+      {"a\r\r\n", {"a\r"}},                     // only one CR goes with the LF
+      {"\n\n", {"", ""}},
+      {"a\n\rb", {"a", "\rb"}},
+  };
+  for (const auto& c : cases) {
+    L got;
+    platform::ForEachLine(c.bytes, [&](std::string_view line) { got.emplace_back(line); }, platform::LineEnds::LfOnly);
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.bytes);
+  }
+  platform::LineSplitter lines("ab\r\ncd\re\n", platform::LineEnds::LfOnly);
+  std::string_view line;
+  std::vector<size_t> starts;
+  while (lines.Next(line)) starts.push_back(lines.Position());
+  EXPECT_EQ(starts, (std::vector<size_t>{4, 9}));
+}
+
+TEST(LineSplitting, AViewWithoutBytesHasNoLines) {
+  // A default view holds a null pointer; the sanitizer build catches one passed to memchr.
+  for (platform::LineEnds ends : {platform::LineEnds::Any, platform::LineEnds::LfOnly}) {
+    platform::LineSplitter lines(std::string_view(), ends);
+    std::string_view line;
+    EXPECT_FALSE(lines.Next(line));
+    EXPECT_EQ(lines.Position(), 0u);
+  }
+}
+
+TEST(Trimming, OnlyTheNamedBytesGoFromEachEnd) {
+  struct Case { std::string_view text, set, left, right, both; };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b  ", "  a b", "a b"},
+      {"\t a\t ", " ", "\t a\t ", "\t a\t", "\t a\t"},    // a tab is not a space
+      {"\t a\t ", " \t", "a\t ", "\t a", "a"},
+      {" a\r\n", " \t\r", "a\r\n", " a\r\n", "a\r\n"},  // LF is not in the set
+      {"   ", " ", "", "", ""},
+      {"", " ", "", "", ""},
+      {"a", " ", "a", "a", "a"},
+      {"xxaxx", "x", "axx", "xxa", "a"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(platform::TrimLeft(c.text, c.set), c.left) << shown;
+    EXPECT_EQ(platform::TrimRight(c.text, c.set), c.right) << shown;
+    EXPECT_EQ(platform::Trim(c.text, c.set), c.both) << shown;
+  }
+  EXPECT_EQ(platform::Trim("  a  "), "a");  // the default set is the space
+  const std::string_view text = "  ab";
+  EXPECT_EQ(platform::Trim(text).data(), text.data() + 2);  // a view into the text, no copy
+}
+
 TEST(LineSplitting, SplitterTellsWhereTheNextLineStarts) {
   platform::LineSplitter lines("ab\r\ncd\re\n");
   std::string_view line;

@@ -206,7 +206,6 @@ void LoadDialog::ok() {
     platform::BusyCursor busy;
     // Read into a copy so that a failed read leaves the current sequence as it was.
     Document next = document_;
-    next.fileDrive.clear();  // no drive letters here: the volume is part of the path
     next.fileDir = dir;
     next.shortName = name;
     next.currentPath = JoinDirAndName(next.fileDir, next.shortName);

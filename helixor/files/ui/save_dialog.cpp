@@ -281,7 +281,6 @@ void SaveDialog::ok() {
   }
 
   const Document before = document_;
-  document_.fileDrive.clear();  // no drive letters here: the volume is part of the path
   document_.fileDir = WithTrailingSeparator(dirF_->pathBytes());
   std::string name = ApplyNucRule(nameBytes(text), cboFileType_->currentText().toStdString());
   txtFileName_->setText(platform::DecodeForDisplay(name));

@@ -353,7 +353,7 @@ void EditorArea::lowerCase() {
 void EditorArea::toggleCase() {
   if (!model_.SequenceShown()) {
     model_.FlipCaseToggle();
-    ChangeDescriptionCase(description_, model_.CaseToggle() == 0);
+    ChangeDescriptionCase(description_, !model_.CaseToggle());
     return;
   }
   {

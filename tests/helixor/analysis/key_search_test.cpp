@@ -37,9 +37,9 @@ struct Fixture {
 TEST(FindKey, FindFirstThenNextRepeatsOnceThenMovesOn) {
   Fixture f("acgtACGT", "CGT");
   EXPECT_EQ(f.Run(KeySearchMode::FindFirst), 1);
-  EXPECT_EQ(f.search.keyRepeatSkip, 0);
+  EXPECT_FALSE(f.search.keyRepeatSkip);
   EXPECT_EQ(f.Run(KeySearchMode::FindNext), 1);
-  EXPECT_EQ(f.search.keyRepeatSkip, 1);
+  EXPECT_TRUE(f.search.keyRepeatSkip);
   EXPECT_EQ(f.Run(KeySearchMode::FindNext), 5);
   EXPECT_EQ(f.Run(KeySearchMode::FindNext), -1);
   // Not found leaves the selection alone.
@@ -82,7 +82,7 @@ TEST(FindKey, NextFromTheEndOfTheTextIsNotFound) {
   Fixture f("ACGT", "T", 4);
   EXPECT_EQ(f.Run(KeySearchMode::FindNext), -1);
   Fixture g("ACGT", "T", 3);
-  g.search.keyRepeatSkip = 1;
+  g.search.keyRepeatSkip = true;
   EXPECT_EQ(g.Run(KeySearchMode::FindNext), -1);
 }
 
@@ -101,21 +101,21 @@ TEST(KeyBox, NormalisesAndClearsTheRepeatSkip) {
   } cases[] = {{"gaattc", "GAATTC"}, {"  ggatcc\t", "GGATCC"}, {"a c", "A C"}, {"", ""}};
   for (const auto& c : cases) {
     KeySearchState search;
-    search.keyRepeatSkip = 1;
+    search.keyRepeatSkip = true;
     SetKey(search, c.typed);
     EXPECT_EQ(search.key, c.shown);
-    EXPECT_EQ(search.keyRepeatSkip, 0);
+    EXPECT_FALSE(search.keyRepeatSkip);
   }
 }
 
 TEST(FindKey, ReverseKeyReplacesTheKeyAndSearchesNothing) {
   Fixture f("TGGATCC", "GGATCCA", 3);
-  f.search.keyRepeatSkip = 1;
+  f.search.keyRepeatSkip = true;
   const KeySearchOutcome out = FindKey(f.search, f.text, f.sel, KeySearchMode::ReverseKey);
   EXPECT_FALSE(out.found);
   EXPECT_TRUE(out.message.empty());
   EXPECT_EQ(f.search.key, "TGGATCC");
-  EXPECT_EQ(f.search.keyRepeatSkip, 0);
+  EXPECT_FALSE(f.search.keyRepeatSkip);
   if (out.found) f.sel = out.selection;
   EXPECT_EQ(f.sel.start, 3u);
   EXPECT_EQ(f.sel.length, 0u);

@@ -93,7 +93,7 @@ class SearchKeyDialogTest : public QObject {
     auto* next = Control<QPushButton>("Command1_0");
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(model_->SelStart(), size_t(1));
-    QCOMPARE(dialog_->search().keyRepeatSkip, 1);
+    QVERIFY(dialog_->search().keyRepeatSkip);
     QTest::mouseClick(next, Qt::LeftButton);
     QCOMPARE(model_->SelStart(), size_t(5));
     QVERIFY(messages_.isEmpty());

@@ -48,7 +48,7 @@ TEST(ComplementCommand, Cases) {
     EXPECT_EQ(r.selection.length, std::min(c.length, c.text.size() - r.selection.start));
     auto model = Editor(c.text, c.start, c.length);
     model->ApplyCommandResult(r.text, r.selection);
-    EXPECT_EQ(model->UndoToggle(), 1);
+    EXPECT_TRUE(model->UndoToggle());
   }
 }
 
@@ -60,7 +60,7 @@ TEST(ComplementCommand, TwiceGivesBackTheTextAndUndoAlternates) {
   RunCommand(*st, ComplementCommand);
   EXPECT_EQ(st->Text(), "AAAACCCCtt");
   EXPECT_EQ(st->UndoText(), "AAGGTTCCtt");
-  EXPECT_EQ(st->UndoToggle(), 0);
+  EXPECT_FALSE(st->UndoToggle());
   EXPECT_EQ(st->SelStart(), 2u);
   EXPECT_EQ(st->SelLength(), 4u);
 }
@@ -82,7 +82,7 @@ TEST(TranslateCommand, Cases) {
     EXPECT_EQ(r.selection.length, 0u);
     auto model = Editor(c.text, c.start, c.length);
     model->ApplyCommandResult(r.text, r.selection);
-    EXPECT_EQ(model->UndoToggle(), 1);
+    EXPECT_TRUE(model->UndoToggle());
   }
 }
 
@@ -101,7 +101,7 @@ TEST(SequenceCommands, WorkOnTheTextTheyAreGiven) {
   const CommandResult translated = TranslateCommand("TTT", st->CurrentSelection());
   EXPECT_EQ(translated.text, "F");
   st->ApplyCommandResult(translated.text, translated.selection);
-  EXPECT_EQ(st->UndoToggle(), 0);
+  EXPECT_FALSE(st->UndoToggle());
 }
 
 // Through the sequence box's own change handling, as the window passes the result on.
@@ -129,7 +129,7 @@ TEST(SequenceCommands, ResultsPassTheEditorFilter) {
     EXPECT_EQ(st->SelLength(), c.selLength) << c.text;
     st->Undo();
     EXPECT_EQ(st->Text(), c.text);
-    EXPECT_EQ(st->UndoToggle(), 0);
+    EXPECT_FALSE(st->UndoToggle());
   }
 }
 

@@ -225,7 +225,7 @@ TEST(Clipboard, PasteReplacesSelectionThroughTheFilter) {
     EXPECT_EQ(f.model.Text(), c.expected) << c.clip;
     EXPECT_EQ(f.model.SelStart(), c.caret) << c.clip;
     EXPECT_EQ(f.model.SelLength(), 0u);
-    EXPECT_EQ(f.model.UndoToggle(), 1);
+    EXPECT_TRUE(f.model.UndoToggle());
   }
 }
 
@@ -239,7 +239,7 @@ TEST(Clipboard, CopyAndDelete) {
   EXPECT_EQ(f.model.Text(), "aac");
   EXPECT_EQ(f.model.SelStart(), 1u);
   EXPECT_EQ(f.model.UndoText(), "acgtac");
-  EXPECT_EQ(f.model.UndoToggle(), 1);
+  EXPECT_TRUE(f.model.UndoToggle());
   EXPECT_EQ(f.clip, "cgt") << "delete does not touch the clipboard";
 }
 
@@ -251,7 +251,7 @@ TEST(CaseCommands, SelectionIsConvertedAndKept) {
   EXPECT_EQ(f.model.SelStart(), 2u);
   EXPECT_EQ(f.model.SelLength(), 4u);
   EXPECT_EQ(f.model.UndoText(), "aacgtaa");
-  EXPECT_EQ(f.model.UndoToggle(), 1);
+  EXPECT_TRUE(f.model.UndoToggle());
 }
 
 TEST(CaseCommands, WholeTextAndToggle) {
@@ -263,10 +263,10 @@ TEST(CaseCommands, WholeTextAndToggle) {
   // The first "gatc<>GATC " gives lower case, the next upper.
   f.model.ToggleCase();
   EXPECT_EQ(f.model.Text(), "ac-gt*");
-  EXPECT_EQ(f.model.CaseToggle(), 1);
+  EXPECT_TRUE(f.model.CaseToggle());
   f.model.ToggleCase();
   EXPECT_EQ(f.model.Text(), "AC-GT*");
-  EXPECT_EQ(f.model.CaseToggle(), 0);
+  EXPECT_FALSE(f.model.CaseToggle());
 }
 
 TEST(Numbering, SetAsPlusOneAndPositionDisplay) {
@@ -353,21 +353,21 @@ TEST(ToggleView, ParksSequenceAndKeepsEditedDescription) {
   Fixture f("acgt");
   EXPECT_EQ(ShowTextCaption(f.model), "Show Text    ");
   f.model.ToggleView();
-  EXPECT_EQ(f.model.SequenceView(), 0);
+  EXPECT_FALSE(f.model.SequenceShown());
   EXPECT_EQ(ShowTextCaption(f.model), "Show Sequence");
   EXPECT_EQ(f.model.UndoText(), "acgt");
   // Whatever the description box holds, the sequence comes back unfiltered-away.
   f.model.ToggleView();
-  EXPECT_EQ(f.model.SequenceView(), 1);
+  EXPECT_TRUE(f.model.SequenceShown());
   EXPECT_EQ(f.model.Text(), "acgt");
   EXPECT_EQ(f.beeps, 0);
 }
 
 TEST(ToggleView, StartupToggleFromZeroShowsSequence) {
   EditModel m;
-  ASSERT_EQ(m.SequenceView(), 0);
+  ASSERT_FALSE(m.SequenceShown());
   m.ToggleView();
-  EXPECT_EQ(m.SequenceView(), 1);
+  EXPECT_TRUE(m.SequenceShown());
   EXPECT_EQ(ShowTextCaption(m), "Show Text    ");
 }
 

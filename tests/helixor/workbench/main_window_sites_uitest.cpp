@@ -80,10 +80,10 @@ class MainWindowSitesTest : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->MenuAction("ShowText")->trigger();
-    QCOMPARE(w->editModel().SequenceView(), int16_t(0));
+    QVERIFY(!w->editModel().SequenceShown());
     QVERIFY(!w->findChild<QWidget*>("Text1")->isVisible());
     QTest::keyClick(w.get(), Qt::Key_F5);
-    QCOMPARE(w->editModel().SequenceView(), int16_t(1));
+    QVERIFY(w->editModel().SequenceShown());
     QVERIFY(w->findChild<QWidget*>("Text1")->isVisible());
     QCOMPARE(w->MenuAction("ShowText")->text(), QString("Show Text    "));
     QCOMPARE(w->editModel().Text(), std::string("ATGGCCTAAGGC"));

@@ -100,7 +100,7 @@ class MainWindowTest : public QObject {
     QVERIFY(w->editModel().Text().size() > 1000);
     QCOMPARE(QString::fromStdString(w->document().resPath), Here("lac.res"));
     QCOMPARE(w->findChild<QLineEdit*>("Text3")->text(), QString("lac.gb"));
-    QCOMPARE(w->editModel().SequenceView(), int16_t(1));
+    QVERIFY(w->editModel().SequenceShown());
     QVERIFY(w->findChild<QLabel*>("Label3")->text().startsWith("Size="));
   }
 
@@ -263,10 +263,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->editModel().Text(), std::string("aacgtaa"));
     // The view toggle button shows the description and renames the menu entry.
     QTest::mouseClick(w->PictureButton(3), Qt::LeftButton);
-    QCOMPARE(w->editModel().SequenceView(), int16_t(0));
+    QVERIFY(!w->editModel().SequenceShown());
     QCOMPARE(w->MenuAction("ShowText")->text(), QString("Show Sequence"));
     w->MenuAction("ShowText")->trigger();
-    QCOMPARE(w->editModel().SequenceView(), int16_t(1));
+    QVERIFY(w->editModel().SequenceShown());
     QCOMPARE(w->editModel().Text(), std::string("aacgtaa"));
   }
 

@@ -84,9 +84,9 @@ class SequenceCommandsTest : public QObject {
   void complementButtonFromTheDescriptionWorksOnTheSequence() {
     auto w = Start("ATGC");
     QTest::mouseClick(w->PictureButton(3), Qt::LeftButton);  // to the description
-    QCOMPARE(w->editModel().SequenceView(), int16_t(0));
+    QVERIFY(!w->editModel().SequenceShown());
     QTest::mouseClick(w->PictureButton(4), Qt::LeftButton);
-    QCOMPARE(w->editModel().SequenceView(), int16_t(1));
+    QVERIFY(w->editModel().SequenceShown());
     QCOMPARE(Text(*w), std::string("GCAT"));
   }
 };

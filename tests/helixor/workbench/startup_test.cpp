@@ -61,11 +61,9 @@ TEST(StartupPath, SplitAtLastSeparator) {
   for (const Case& c : cases) {
     Document st;
     st.currentPath = c.path;
-    st.fileDrive = "C:";
     SplitCurrentPath(st);
     EXPECT_EQ(st.shortName, c.shortName) << c.path;
     EXPECT_EQ(st.fileDir, c.fileDir) << c.path;
-    EXPECT_EQ(st.fileDrive, "") << c.path;
   }
 }
 

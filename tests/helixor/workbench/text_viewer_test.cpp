@@ -125,6 +125,8 @@ TEST_F(ScratchDesktop, DefaultsByPrecedence) {
        {{"config/mimeapps.list", "[Removed Associations]\ntext/plain=other.desktop;\n"}}, "", "textview"},
       {"added association before the listers",
        {{"config/mimeapps.list", "[Added Associations]\ntext/plain=sub-plain.desktop;\n"}}, "", "hiddenview"},
+      {"CR LF lines, blanks around key and value",
+       {{"config/mimeapps.list", "[Default Applications]\r\n\ttext/plain = textview.desktop \r\n"}}, "", "textview"},
   };
   App("textview.desktop", "textview");
   App("other.desktop", "other");
