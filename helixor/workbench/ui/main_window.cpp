@@ -103,7 +103,7 @@ void MainWindow::RunSequenceCommand(const std::function<CommandResult(std::strin
 void MainWindow::SetVoicePlayer(std::unique_ptr<VoicePlayer> player) { voice_ = std::move(player); }
 
 void MainWindow::ToggleVoiceCommand() {
-  voiceOn_ = static_cast<int16_t>(1 - voiceOn_);
+  voiceOn_ = !voiceOn_;
   voiceEntry_->setText(QString::fromStdString(VoiceCaption(voiceOn_)));
 }
 
@@ -207,11 +207,11 @@ void MainWindow::Warn(const QString& text) {
 }
 
 void MainWindow::Startup(const std::string& commandLine) {
-  voiceOn_ = 1;
+  voiceOn_ = true;
   {
     std::string path = platform::ResolveIgnoringCase("", kSettingsFileName);
     ReadSettings(path, settings_, [this](const std::string& m) { Warn(platform::DecodeForDisplay(m)); });
-    voiceOn_ = static_cast<int16_t>(settings_.voice);
+    voiceOn_ = VoiceOnFromSetting(settings_.voice);
     voiceEntry_->setText(QString::fromStdString(VoiceCaption(voiceOn_)));
     editor_->setFontSize(ReadFontSizeBox(settings_.fontSize));
     LayoutEditor();
@@ -293,7 +293,8 @@ void MainWindow::WriteShutdownFilesOnce(bool closeDevices) {
   shutDown_ = true;
   if (closeDevices) voice_->CloseAll();
   Settings held = settings_;
-  CollectHeldSettings(held, document_.currentPath, voiceOn_, platform::EncodeFromDisplay(editor_->text4()->text()));
+  CollectHeldSettings(held, document_.currentPath, VoiceSettingFor(voiceOn_, settings_.voice),
+                      platform::EncodeFromDisplay(editor_->text4()->text()));
   // Not retried and not shown, as the program is ending; a terminal still hears why.
   ShutdownResult r = WriteShutdownFiles("", model_, held);
   if (!r.message.empty()) std::fprintf(stderr, "helixor: %s", r.message.c_str());

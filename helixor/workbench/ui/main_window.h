@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow {
   Document& document() { return document_; }
   EditModel& editModel() { return model_; }
   Settings& settings() { return settings_; }
-  int voiceOn() const { return voiceOn_; }
+  bool voiceOn() const { return voiceOn_; }
   const std::string& programDir() const { return programDir_; }
   // The Setup dialog, created (hidden, centred) on first use.
   SettingsDialog& settingsDialog();
@@ -162,7 +162,7 @@ class MainWindow : public QMainWindow {
   Document document_;
   EditModel model_;
   Settings settings_;
-  int voiceOn_ = 1;
+  bool voiceOn_ = true;
   std::string programDir_;  // folder of the running executable, ending in the separator
   std::unique_ptr<SettingsDialog> settingsDialog_;
   std::unique_ptr<AboutBox> aboutBox_;
