@@ -24,10 +24,13 @@ FileCommands::FileCommands(Document& document, EditModel& model, EditorArea& edi
     : document_(document), model_(model), editor_(editor), save_(save), hooks_(std::move(hooks)) {
   EditListener touch;
   touch.textChanged = [this](const TextChange&) { touched_ = true; };
-  model_.Subscribe(std::move(touch));
+  touch.detached = [this] { modelAlive_ = false; };
+  subscription_ = model_.Subscribe(std::move(touch));
 }
 
-FileCommands::~FileCommands() = default;
+FileCommands::~FileCommands() {
+  if (modelAlive_) model_.Unsubscribe(subscription_);
+}
 
 void FileCommands::OpenStartupFile() {
   ReadReport report;

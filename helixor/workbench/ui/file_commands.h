@@ -91,6 +91,8 @@ class FileCommands {
   bool askBeforeClosing_ = true;
   QMessageBox* question_ = nullptr;  // the save question while it is open
   bool touched_ = false;             // the model announced a text change since the mark
+  size_t subscription_ = 0;
+  bool modelAlive_ = true;
   SavedMark saved_;
 };
 
