@@ -1,10 +1,11 @@
+// The presentation's lines as a computation: every line made from left to right on demand,
+// the names placed in rows, the blocks cut; the bytes go to a sink, never to a file here.
 #include "helixor/analysis/presentation.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
