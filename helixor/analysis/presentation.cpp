@@ -1,21 +1,17 @@
+// The presentation's lines as a computation: every line made from left to right on demand,
+// the names placed in rows, the blocks cut; the bytes go to a sink, never to a file here.
 #include "helixor/analysis/presentation.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <charconv>
-#include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "helixor/core/genetic_codes.h"
 #include "helixor/core/sequence_tables.h"
-#include "helixor/files/result_guard.h"
-#include "platform/staged_file.h"
 #include "platform/text_rules.h"
 
 namespace helixor {
@@ -58,21 +54,26 @@ std::vector<Frame> FramesOf(int position) {
   }
 }
 
-// Writes lines one after another and keeps where each lies, so that the block cutter
-// can reach every line by offset without searching for line ends.
+// Hands lines to the sink one after another and keeps where each lies, so that the block
+// cutter can reach every line by offset without searching for line ends.
 class LayoutWriter {
  public:
-  LayoutWriter(platform::StagedFile& file, std::vector<LineExtent>& lines) : file_(file), lines_(lines) {}
-  void Begin() { start_ = file_.Size(); }
-  bool Append(std::string_view bytes) { return file_.Append(bytes); }
+  LayoutWriter(PresentationSink& sink, std::vector<LineExtent>& lines) : sink_(sink), lines_(lines) {}
+  uint64_t Size() const { return size_; }
+  void Begin() { start_ = size_; }
+  bool Append(std::string_view bytes) {
+    size_ += bytes.size();
+    return sink_.Layout(bytes);
+  }
   bool End() {
-    lines_.push_back({start_, file_.Size() - start_});
-    return file_.Append("\r\n");
+    lines_.push_back({start_, size_ - start_});
+    return Append("\r\n");
   }
 
  private:
-  platform::StagedFile& file_;
+  PresentationSink& sink_;
   std::vector<LineExtent>& lines_;
+  uint64_t size_ = 0;
   uint64_t start_ = 0;
 };
 
@@ -392,123 +393,11 @@ class RowOccupancy {
   std::vector<uint32_t> taken_;
 };
 
-// Splits a file read in chunks into lines (CR LF, LF and a lone CR end a line) and hands
-// each line over in pieces as they arrive: a line of a genome's million positions is never
-// held whole. `begin()` starts a line, `bytes(piece)` continues it, `end()` ends it.
-template <typename Begin, typename Bytes, typename End>
-bool SplitLines(std::FILE* file, Begin&& begin, Bytes&& bytes, End&& end) {
-  std::vector<char> chunk(1 << 16);
-  bool inLine = false;     // bytes or a line start seen since the last line end
-  bool afterCr = false;    // the last byte was a CR, so an LF now belongs to it
-  for (;;) {
-    const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-    if (got == 0) break;
-    const char* p = chunk.data();
-    const char* stop = p + got;
-    while (p < stop) {
-      if (afterCr) {
-        afterCr = false;
-        if (*p == '\n') {
-          ++p;
-          continue;
-        }
-      }
-      const char* q = p;
-      while (q < stop && *q != '\r' && *q != '\n') ++q;
-      if (!inLine) {
-        begin();
-        inLine = true;
-      }
-      if (q > p) bytes(std::string_view(p, static_cast<size_t>(q - p)));
-      if (q == stop) break;
-      end();
-      inLine = false;
-      afterCr = *q == '\r';
-      p = q + 1;
-    }
-  }
-  if (std::ferror(file)) return false;
-  if (inLine) end();
-  return true;
-}
-
-// Which lines of a result file hold "[0]" or "[-1]" anywhere (no positions to place).
-bool LinesWithoutHits(std::FILE* file, std::vector<bool>& skip) {
-  std::string tail;  // the last bytes of the line so far, for a mark split between pieces
-  bool found = false;
-  auto marked = [](std::string_view s) {
-    return s.find("[0]") != std::string_view::npos || s.find("[-1]") != std::string_view::npos;
-  };
-  return SplitLines(
-      file,
-      [&] {
-        tail.clear();
-        found = false;
-      },
-      [&](std::string_view piece) {
-        if (found) return;
-        found = marked(piece) || marked(tail + std::string(piece.substr(0, 3)));
-        tail = (tail + std::string(piece.substr(piece.size() > 3 ? piece.size() - 3 : 0)));
-        if (tail.size() > 3) tail.erase(0, tail.size() - 3);
-      },
-      [&] { skip.push_back(found); });
-}
-
-// The result lines in order, as the name (text before the first TAB) and each position (the
-// fields after the third TAB, each up to the next TAB or the line end); lines with "[0]" or
-// "[-1]" are passed over. `line(name)` starts a line once its name is complete, `position`
-// takes each value, `done()` ends the line.
-template <typename Line, typename Position, typename Done>
-bool ReadResultFile(std::FILE* file, Line&& line, Position&& position, Done&& done) {
-  std::vector<bool> skip;
-  if (!LinesWithoutHits(file, skip) || std::fseek(file, 0, SEEK_SET) != 0) return false;
-  size_t index = 0;
-  bool skipped = false;
-  size_t tabs = 0;
-  std::string name, field;
-  return SplitLines(
-      file,
-      [&] {
-        // A file grown between the two reads: its new lines are passed over.
-        skipped = index < skip.size() ? skip[index] : true;
-        ++index;
-        tabs = 0;
-        name.clear();
-        field.clear();
-      },
-      [&](std::string_view piece) {
-        if (skipped) return;
-        while (!piece.empty()) {
-          const size_t tab = piece.find('\t');
-          const std::string_view part = piece.substr(0, tab);
-          if (tabs == 0) name.append(part);
-          else if (tabs >= 3) field.append(part);
-          if (tab == std::string_view::npos) break;
-          if (tabs == 0) line(name);
-          if (tabs >= 3) {
-            position(WholeNumberValue(field));
-            field.clear();
-          }
-          ++tabs;
-          piece.remove_prefix(tab + 1);
-        }
-      },
-      [&] {
-        if (skipped) return;
-        if (tabs >= 3) position(WholeNumberValue(field));
-        if (tabs > 0) done();
-      });
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Reads the slices of one layout line block after block; `from` only moves forward, so
-// every byte of the line is read from the file once.
+// every byte of the line is read back from the sink once.
 class LineCursor {
  public:
-  LineCursor(platform::StagedFile& file, LineExtent extent) : file_(file), extent_(extent) {}
+  LineCursor(PresentationSink& sink, LineExtent extent) : sink_(sink), extent_(extent) {}
   bool Slice(uint64_t from, uint64_t count, std::string_view& out) {
     out = {};
     if (from >= extent_.length) return true;
@@ -527,7 +416,7 @@ class LineCursor {
       const uint64_t want = std::min(std::max<uint64_t>(end - at, kChunk), extent_.length - at);
       const size_t old = buffer_.size();
       buffer_.resize(old + static_cast<size_t>(want));
-      if (!file_.ReadAt(extent_.offset + at, buffer_.data() + old, static_cast<size_t>(want))) return false;
+      if (!sink_.LayoutAt(extent_.offset + at, buffer_.data() + old, static_cast<size_t>(want))) return false;
     }
     out = std::string_view(buffer_).substr(static_cast<size_t>(from - bufferFrom_), static_cast<size_t>(end - from));
     return true;
@@ -535,7 +424,7 @@ class LineCursor {
 
  private:
   static constexpr uint64_t kChunk = 32768;
-  platform::StagedFile& file_;
+  PresentationSink& sink_;
   LineExtent extent_;
   std::string buffer_;
   uint64_t bufferFrom_ = 0;
@@ -734,7 +623,7 @@ class RowSource : public LineSource {
 // Appends the name rows: blanks with the names' letters, each row ended by CR LF. Only
 // the non-blank letters of a name are laid down; a later name may take the blank inside
 // an earlier one, and no two names share a letter, so the order does not matter.
-bool WriteRows(platform::StagedFile& file, uint64_t width, std::vector<RowNames>& rows,
+bool WriteRows(LayoutWriter& layout, uint64_t width, std::vector<RowNames>& rows,
                const std::vector<std::string>& names) {
   std::string row(static_cast<size_t>(width), ' ');
   for (RowNames& placed : rows) {
@@ -745,7 +634,7 @@ bool WriteRows(platform::StagedFile& file, uint64_t width, std::vector<RowNames>
       for (size_t i = 0; i < fits; ++i)
         if (name[i] != ' ') row[static_cast<size_t>(column) + i] = name[i];
     });
-    if (!file.Append(row) || !file.Append("\r\n")) return false;
+    if (!layout.Append(row) || !layout.Append("\r\n")) return false;
     placed.Clear();  // done with this row
   }
   return true;
@@ -766,202 +655,218 @@ size_t TrimmedLength(std::string_view s) {
 
 int64_t WholeNumberValue(std::string_view text) { return platform::LeadingWholeNumber(text); }
 
-PresentationOutcome MakePresentation(std::string_view q, Selection selection, const Document& document,
-                                     const Settings& settings, const ResultHooks& hooks) {
-  PresentationOutcome outcome;
-  auto show = [&](const std::string& message) {
-    if (outcome.message.empty()) outcome.message = message;
-    if (hooks.showMessage) hooks.showMessage(message);
-  };
-  if (q.empty()) return outcome;
-  if (document.tmpPath.empty() || document.docPath.empty() || document.resPath.empty()) {
-    show(NoSequenceFileMessage);
-    return outcome;
-  }
-  if (platform::Outcome kept = CheckResultNames(document, {document.tmpPath, document.docPath}); !kept) {
-    show(kept.message);
-    return outcome;
-  }
-  const int64_t width = WholeNumberValue(settings.outputLine);
-  if (width < 1 || width > MaxLineWidth) {
-    show(LineWidthMessage);
-    return outcome;
-  }
-  const uint64_t n = q.size();
-  const uint64_t w = static_cast<uint64_t>(width);
-  const bool along = settings.outputNum == 1;
+struct PresentationLayout::Impl {
+  Impl(std::string_view text, Selection selection, const Settings& settings);
 
-  platform::StagedFile tmp;
-  std::vector<LineExtent> lines;
-  LayoutWriter layout(tmp, lines);
-  auto failed = [&](platform::StagedFile& file) {
-    show(file.Message());
-    return outcome;
-  };
-  if (!tmp.Open(document.tmpPath)) return failed(tmp);
-  const int64_t s = static_cast<int64_t>(selection.start), len = static_cast<int64_t>(selection.length);
+  // The lines above the names, made afresh for the layout and for the blocks.
+  std::vector<std::unique_ptr<LineSource>> TextLines() const;
+  bool WriteTextLines(PresentationSink& sink);
+  bool BeginNames();
+  void NamePosition(int64_t p);
+  void EndNames();
+  bool WriteNameRows();
+  bool WriteBlocks(PresentationSink& sink);
+  // One slice of every line, block after block; false when the sink refused.
+  bool WriteBlock(PresentationSink& sink, uint64_t b, std::vector<std::unique_ptr<LineSource>>& sources,
+                  std::vector<LineCursor>& cursors, std::string& piece);
+
+  std::string_view q;
+  uint64_t n, w;
+  bool along;
+  int64_t s, len;
+  bool ruler, complement;
   std::vector<Frame> frames;
-  if (settings.outputOrfOn) {
-    int position = settings.outputOrf;
-    if (settings.adjustOrf && len > 0) {
-      position = static_cast<int>(s % 3) + 3;
-      outcome.outputOrf = position;
-    }
-    outcome.undoTextIsText = true;
-    frames = FramesOf(position);
-  }
-  const GeneticCodeTable* code = FindGeneticCode(settings.geneticCode);
-  if (!code) code = &StandardGeneticCode();
-  // The lines above the names, made afresh for each file.
-  auto textLines = [&] {
-    std::vector<std::unique_ptr<LineSource>> made;
-    if (settings.outputNum == 0) made.push_back(std::make_unique<RulerSource>(n));
-    made.push_back(std::make_unique<TextSource>(q, false));
-    if (settings.outputComp) made.push_back(std::make_unique<TextSource>(q, true));
-    for (Frame f : frames) made.push_back(std::make_unique<AminoSource>(q, f, s, len, *code));
-    return made;
-  };
-  for (const std::unique_ptr<LineSource>& line : textLines())
-    if (!WriteLine(layout, *line)) return failed(tmp);
+  std::optional<int> outputOrf;
+  bool translated = false;
+  const GeneticCodeTable* code;
+
+  std::vector<LineExtent> lines;
+  std::unique_ptr<LayoutWriter> layout;  // while the layout is written
 
   // The name rows, once placed: laid down tile by tile from memory when every result line's
-  // positions go up, else written whole and cut from the layout file as it lies.
+  // positions go up, else written whole and cut from the layout as it lies.
   std::vector<std::string> names;
   std::vector<RowNames> placements;
   bool fromMemory = true;
   uint64_t rowWidth = 0;
   size_t longest = 0;
-  if (settings.outputRes) {
-    const uint64_t l0 = tmp.Size();
-    // The result file is made to exist, as an empty file when there was none.
-    int created = ::open(document.resPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (created >= 0) ::close(created);
-    std::unique_ptr<std::FILE, FileCloser> res(std::fopen(document.resPath.c_str(), "rb"));
-    struct stat st {};
-    if (!res || ::fstat(::fileno(res.get()), &st) != 0 || st.st_size == 0) {
-      res.reset();
-      // A layout that could not be written is the news, not the missing sites.
-      if (!tmp.Commit(false)) return failed(tmp);
-      outcome.layoutWritten = true;
-      show(NoRestrictionFileMessage);
-      return outcome;
-    }
-    rowWidth = n + kAnnotationMargin;
-    const uint64_t rowBytes = rowWidth + 2;
-    if (rowWidth > UINT32_MAX) {
-      show(TooLongForRowsMessage);
-      return outcome;
-    }
-    // Rows are chosen name by name exactly as if each name were written into the file at
-    // once; the bytes themselves are then written row after row in one sequential pass,
-    // instead of one small write per name.
-    RowOccupancy rows(rowWidth);
-    rows.AddRow();
-    placements.resize(1);
-    bool warned = false;
-    std::string name;
-    uint32_t nameIndex = 0;
-    bool used = false;
-    auto place = [&](int64_t p) {
-      // A stale result file may name positions outside this sequence; a name is cut at
-      // its row's end so that it never reaches the line end.
-      if (p < 1 || static_cast<uint64_t>(p) > rowWidth) return;
-      const uint64_t column = static_cast<uint64_t>(p) - 1;
-      const std::string_view placed = std::string_view(name).substr(0, static_cast<size_t>(rowWidth - column));
-      if (placed.empty()) return;
-      const size_t r = rows.FirstFit(column, placed.size());
-      while (placements.size() < rows.Rows()) placements.emplace_back();
-      // One box per run: a crowded genome would otherwise raise thousands.
-      if (r > kCrowdedRows && !warned) {
-        warned = true;
-        show(UnexpectedErrorMessage);
-      }
-      rows.Mark(r, column, placed);
-      placements[r].Add(column, nameIndex);
-      used = true;
-    };
-    const bool read = ReadResultFile(
-        res.get(),
-        [&](const std::string& lineName) {
-          name = lineName;
-          nameIndex = static_cast<uint32_t>(names.size());
-          used = false;
-        },
-        place,
-        [&] {
-          if (used) names.push_back(name);
-        });
-    if (!read) {
-      show("Cannot read \"" + document.resPath + "\"");
-      return outcome;
-    }
-    res.reset();
-    const size_t rowCount = rows.Rows();
-    rows = RowOccupancy(0);  // the occupancy is no longer needed
-    // Each stretch is read by a cursor of its own; a file of stretches by the million (hits
-    // in no order, as only a hand could make) is cut from the layout file instead.
-    size_t stretches = 0;
-    for (const RowNames& row : placements) stretches += row.Stretches().size();
-    fromMemory = stretches <= kMostStretches;
-    for (const std::string& placedName : names) longest = std::max(longest, placedName.size());
-    longest = static_cast<size_t>(std::min<uint64_t>(longest, rowWidth));
-    if (fromMemory) {
-      for (const RowNames& row : placements) {
-        RowSource line(row.Stretches(), names, rowWidth, kRowTile, longest);
-        if (!WriteLine(layout, line)) return failed(tmp);
-      }
-    } else {
-      if (!WriteRows(tmp, rowWidth, placements, names)) return failed(tmp);
-      for (size_t r = 0; r < rowCount; ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
-    }
-  }
-  if (!tmp.Commit(false)) return failed(tmp);
-  outcome.layoutWritten = true;
+  std::unique_ptr<RowOccupancy> rows;  // while the names are placed
+  size_t rowCount = 0;
+  std::string name;  // of the result line at hand
+  uint32_t nameIndex = 0;
+  bool used = false;
+  bool crowded = false;
 
-  platform::StagedFile doc;
-  if (!doc.Open(document.docPath)) return failed(doc);
-  // Each line's next slice: from its source, or read from the layout file.
+  int64_t total = 0;  // letters so far, for the running numbers
+  std::string text;
+};
+
+PresentationLayout::Impl::Impl(std::string_view text, Selection selection, const Settings& settings)
+    : q(text), n(text.size()), w(static_cast<uint64_t>(WholeNumberValue(settings.outputLine))),
+      along(settings.outputNum == 1), s(static_cast<int64_t>(selection.start)),
+      len(static_cast<int64_t>(selection.length)), ruler(settings.outputNum == 0), complement(settings.outputComp) {
+  if (settings.outputOrfOn) {
+    int position = settings.outputOrf;
+    if (settings.adjustOrf && len > 0) {
+      position = static_cast<int>(s % 3) + 3;
+      outputOrf = position;
+    }
+    translated = true;
+    frames = FramesOf(position);
+  }
+  code = FindGeneticCode(settings.geneticCode);
+  if (!code) code = &StandardGeneticCode();
+}
+
+std::vector<std::unique_ptr<LineSource>> PresentationLayout::Impl::TextLines() const {
+  std::vector<std::unique_ptr<LineSource>> made;
+  if (ruler) made.push_back(std::make_unique<RulerSource>(n));
+  made.push_back(std::make_unique<TextSource>(q, false));
+  if (complement) made.push_back(std::make_unique<TextSource>(q, true));
+  for (Frame f : frames) made.push_back(std::make_unique<AminoSource>(q, f, s, len, *code));
+  return made;
+}
+
+bool PresentationLayout::Impl::WriteTextLines(PresentationSink& sink) {
+  layout = std::make_unique<LayoutWriter>(sink, lines);
+  for (const std::unique_ptr<LineSource>& line : TextLines())
+    if (!WriteLine(*layout, *line)) return false;
+  return true;
+}
+
+bool PresentationLayout::Impl::BeginNames() {
+  rowWidth = n + kAnnotationMargin;
+  if (rowWidth > UINT32_MAX) return false;
+  // Rows are chosen name by name exactly as if each name were written into the layout at
+  // once; the bytes themselves are then written row after row in one sequential pass,
+  // instead of one small write per name.
+  rows = std::make_unique<RowOccupancy>(rowWidth);
+  rows->AddRow();
+  placements.resize(1);
+  return true;
+}
+
+void PresentationLayout::Impl::NamePosition(int64_t p) {
+  // A stale result file may name positions outside this sequence; a name is cut at
+  // its row's end so that it never reaches the line end.
+  if (p < 1 || static_cast<uint64_t>(p) > rowWidth) return;
+  const uint64_t column = static_cast<uint64_t>(p) - 1;
+  const std::string_view placed = std::string_view(name).substr(0, static_cast<size_t>(rowWidth - column));
+  if (placed.empty()) return;
+  const size_t r = rows->FirstFit(column, placed.size());
+  while (placements.size() < rows->Rows()) placements.emplace_back();
+  if (r > kCrowdedRows) crowded = true;
+  rows->Mark(r, column, placed);
+  placements[r].Add(column, nameIndex);
+  used = true;
+}
+
+void PresentationLayout::Impl::EndNames() {
+  rowCount = rows->Rows();
+  rows.reset();  // the occupancy is no longer needed
+  // Each stretch is read by a cursor of its own; stretches by the million (hits in no
+  // order, as only a hand could make) are cut from the layout instead.
+  size_t stretches = 0;
+  for (const RowNames& row : placements) stretches += row.Stretches().size();
+  fromMemory = stretches <= kMostStretches;
+  for (const std::string& placedName : names) longest = std::max(longest, placedName.size());
+  longest = static_cast<size_t>(std::min<uint64_t>(longest, rowWidth));
+}
+
+bool PresentationLayout::Impl::WriteNameRows() {
+  if (fromMemory) {
+    for (const RowNames& row : placements) {
+      RowSource line(row.Stretches(), names, rowWidth, kRowTile, longest);
+      if (!WriteLine(*layout, line)) return false;
+    }
+    return true;
+  }
+  const uint64_t l0 = layout->Size();
+  const uint64_t rowBytes = rowWidth + 2;
+  if (!WriteRows(*layout, rowWidth, placements, names)) return false;
+  for (size_t r = 0; r < rowCount; ++r) lines.push_back({l0 + r * rowBytes, rowWidth});
+  return true;
+}
+
+bool PresentationLayout::Impl::WriteBlocks(PresentationSink& sink) {
+  layout.reset();
+  // Each line's next slice: from its source, or read back from the layout.
   std::vector<std::unique_ptr<LineSource>> sources;
   std::vector<LineCursor> cursors;
   if (fromMemory) {
-    sources = textLines();
+    sources = TextLines();
     // The rows' tiles are held side by side: their width shrinks with their number.
     const uint64_t tile = std::clamp<uint64_t>(kDocumentTiles / std::max<size_t>(placements.size(), 1), 1024, kRowTile);
-    for (const RowNames& row : placements) sources.push_back(std::make_unique<RowSource>(row.Stretches(), names, rowWidth, tile, longest));
+    for (const RowNames& row : placements)
+      sources.push_back(std::make_unique<RowSource>(row.Stretches(), names, rowWidth, tile, longest));
   } else {
     cursors.reserve(lines.size());
-    for (const LineExtent& e : lines) cursors.emplace_back(tmp, e);
+    for (const LineExtent& e : lines) cursors.emplace_back(sink, e);
   }
-  const size_t lineCount = fromMemory ? sources.size() : cursors.size();
   std::string piece(static_cast<size_t>(w), ' ');
-  int64_t total = 0;
-  std::string text;
-  for (uint64_t b = 0; b < n + w; b += w) {
-    for (size_t k = 0; k < lineCount; ++k) {
-      std::string_view slice;
-      if (fromMemory) {
-        slice = std::string_view(piece.data(), sources[k]->Take(piece.data(), piece.size()));
-      } else if (!cursors[k].Slice(b, w, slice)) {
-        return failed(tmp);
-      }
-      if (along && k == 0) {
-        total += static_cast<int64_t>(TrimmedLength(slice));
-        text.assign(slice);
-        text.append(static_cast<size_t>(w - slice.size()), ' ');
-        text += ' ';
-        text += Number(total);
-        if (!doc.Append(text) || !doc.Append("\r\n")) return failed(doc);
-        continue;
-      }
-      const std::string_view kept = TrimRight(slice);
-      if (kept.empty()) continue;
-      if (!doc.Append(kept) || !doc.Append("\r\n")) return failed(doc);
-    }
-  }
-  if (!doc.Commit()) return failed(doc);
-  outcome.written = true;
-  if (settings.openEditor && hooks.startViewer) hooks.startViewer(settings.editor, document.docPath);
-  return outcome;
+  for (uint64_t b = 0; b < n + w; b += w)
+    if (!WriteBlock(sink, b, sources, cursors, piece)) return false;
+  return true;
 }
+
+bool PresentationLayout::Impl::WriteBlock(PresentationSink& sink, uint64_t b,
+                                          std::vector<std::unique_ptr<LineSource>>& sources,
+                                          std::vector<LineCursor>& cursors, std::string& piece) {
+  const size_t lineCount = fromMemory ? sources.size() : cursors.size();
+  for (size_t k = 0; k < lineCount; ++k) {
+    std::string_view slice;
+    if (fromMemory) {
+      slice = std::string_view(piece.data(), sources[k]->Take(piece.data(), piece.size()));
+    } else if (!cursors[k].Slice(b, w, slice)) {
+      return false;
+    }
+    if (along && k == 0) {
+      total += static_cast<int64_t>(TrimmedLength(slice));
+      text.assign(slice);
+      text.append(static_cast<size_t>(w - slice.size()), ' ');
+      text += ' ';
+      text += Number(total);
+      if (!sink.Blocks(text) || !sink.Blocks("\r\n")) return false;
+      continue;
+    }
+    const std::string_view kept = TrimRight(slice);
+    if (kept.empty()) continue;
+    if (!sink.Blocks(kept) || !sink.Blocks("\r\n")) return false;
+  }
+  return true;
+}
+
+PresentationLayout::PresentationLayout(std::string_view text, Selection selection, const Settings& settings)
+    : impl_(std::make_unique<Impl>(text, selection, settings)) {}
+
+PresentationLayout::~PresentationLayout() = default;
+
+std::optional<int> PresentationLayout::outputOrf() const { return impl_->outputOrf; }
+
+bool PresentationLayout::translated() const { return impl_->translated; }
+
+bool PresentationLayout::WriteTextLines(PresentationSink& sink) { return impl_->WriteTextLines(sink); }
+
+bool PresentationLayout::BeginNames() { return impl_->BeginNames(); }
+
+void PresentationLayout::NameLine(const std::string& name) {
+  impl_->name = name;
+  impl_->nameIndex = static_cast<uint32_t>(impl_->names.size());
+  impl_->used = false;
+}
+
+void PresentationLayout::NamePosition(int64_t position) { impl_->NamePosition(position); }
+
+void PresentationLayout::NameLineDone() {
+  if (impl_->used) impl_->names.push_back(impl_->name);
+}
+
+void PresentationLayout::EndNames() { impl_->EndNames(); }
+
+bool PresentationLayout::crowded() const { return impl_->crowded; }
+
+bool PresentationLayout::WriteNameRows() { return impl_->WriteNameRows(); }
+
+bool PresentationLayout::WriteBlocks(PresentationSink& sink) { return impl_->WriteBlocks(sink); }
 
 }  // namespace helixor

@@ -1,4 +1,6 @@
 #include "helixor/workbench/voice.h"
+#include <cstdint>
+
 #include "platform/text_rules.h"
 
 namespace helixor {
@@ -16,5 +18,12 @@ std::optional<LetterSlice> LetterSliceOf(char key, int voiceOn) {
 }
 
 std::string VoiceCaption(int voiceOn) { return voiceOn == 1 ? "Voice Off" : "Voice On"; }
+
+bool VoiceOnFromSetting(int stored) { return static_cast<int16_t>(stored) == 1; }
+
+int VoiceSettingFor(bool on, int stored) {
+  if (on == VoiceOnFromSetting(stored)) return static_cast<int16_t>(stored);
+  return on ? 1 : 0;
+}
 
 }  // namespace helixor

@@ -31,4 +31,10 @@ std::optional<LetterSlice> LetterSliceOf(char key, int voiceOn);
 // "Voice Off" while voice is on, "Voice On" while it is off.
 std::string VoiceCaption(int voiceOn);
 
+// The "voice?=" setting is a 16-bit number, and the read-out is on only for 1.
+bool VoiceOnFromSetting(int stored);
+// The number written back at shutdown: the stored one while the read-out is as it made it,
+// so that the file keeps its bytes; 1 or 0 once it was switched.
+int VoiceSettingFor(bool on, int stored);
+
 }  // namespace helixor

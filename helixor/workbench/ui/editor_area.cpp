@@ -87,7 +87,13 @@ EditorArea::EditorArea(Document& document, EditModel& model, QWidget* host)
     QMessageBox box(QMessageBox::NoIcon, host_->window()->windowTitle(), text, QMessageBox::Ok, host_);
     box.exec();
   };
+  // Made in this order, which is also the order they stack in.
+  buildStatusRow(host);
+  buildSequenceBox(host);
+  wire();
+}
 
+void EditorArea::buildStatusRow(QWidget* host) {
   label4_ = platform::MakeLabel(host, QStringLiteral("Name:"), 120, 600, 855, 375, StatusLabel("Label4"));
   text3_ = MakeBox(host, "Text3", QStringLiteral("temp.nuc"), 720, 600, 1335, 405);
   text3_->setFont(QFont(QStringLiteral("ＭＳ 明朝"), 12));
@@ -106,7 +112,9 @@ EditorArea::EditorArea(Document& document, EditModel& model, QWidget* host)
                        combo1_->sizeHint().height());
   label7_ = platform::MakeLabel(host, QStringLiteral("FS"), 8880, 600, 255, 255, StatusLabel("Label7"));
   text4_ = MakeBox(host, "Text4", QStringLiteral("12"), 9240, 600, 375, 315);
+}
 
+void EditorArea::buildSequenceBox(QWidget* host) {
   label1_ = platform::MakeLabel(host, QString(), 120, kRulerTop, 3135, kRulerHeight, StatusLabel("Label1"));
   label1_->setAutoFillBackground(true);
   QPalette rulerPal = label1_->palette();
@@ -129,7 +137,9 @@ EditorArea::EditorArea(Document& document, EditModel& model, QWidget* host)
   description_->setGeometry(text1_->geometry());
   description_->setVisible(!model_.SequenceShown());
   text1_->setVisible(model_.SequenceShown());
+}
 
+void EditorArea::wire() {
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
   timer1_->setInterval(100);

@@ -119,6 +119,11 @@ class EditorArea : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's steps: the status row, the ruler and the two faces of the box, and
+  // the timer, listeners and tab order that tie them to the model.
+  void buildStatusRow(QWidget* host);
+  void buildSequenceBox(QWidget* host);
+  void wire();
   std::string nameBoxBytes_;  // the name last set as bytes, and how the box shows it
   QString nameBoxShown_;
   void handleEdit(const ViewEdit& edit);

@@ -1,6 +1,5 @@
 #include "helixor/workbench/ui/main_window.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,15 +11,10 @@
 #include <QMouseEvent>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string_view>
 
-#include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_file.h"
-#include "helixor/files/ui/load_dialog.h"
-#include "helixor/files/ui/save_dialog.h"
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/workbench/detached_start.h"
 #include "helixor/workbench/editor_rules.h"
@@ -30,6 +24,7 @@
 #include "helixor/workbench/voice_player.h"
 #include "helixor/workbench/ui/about_box.h"
 #include "helixor/workbench/ui/editor_area.h"
+#include "helixor/workbench/ui/file_commands.h"
 #include "helixor/workbench/ui/tool_windows.h"
 #include "helixor/workbench/ui/setup_dialog.h"
 #include "helixor/workbench/ui/workbench_icons.h"
@@ -73,9 +68,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   editor_ = new EditorArea(document_, model_, client_.get());
   editor_->documentChanged = [this](unsigned changes) { open_.NoteChange(changes); };
   tools_ = std::make_unique<ToolWindows>(open_, this);
-  EditListener touch;
-  touch.textChanged = [this](const TextChange&) { touched_ = true; };
-  model_.Subscribe(std::move(touch));
+  FileCommands::WindowHooks hooks;
+  hooks.window = this;
+  hooks.warn = [this](const QString& text) { Warn(text); };
+  hooks.focusSequenceBox = [this] { FocusSequenceBox(); };
+  hooks.documentChanged = [this](unsigned changes) { open_.NoteChange(changes); };
+  files_ = std::make_unique<FileCommands>(document_, model_, *editor_, *save_, std::move(hooks));
   WireEditor();
 
   label6_ = new QLabel("Helixor ver 0.09", client_.get());
@@ -109,7 +107,7 @@ void MainWindow::RunSequenceCommand(const std::function<CommandResult(std::strin
 void MainWindow::SetVoicePlayer(std::unique_ptr<VoicePlayer> player) { voice_ = std::move(player); }
 
 void MainWindow::ToggleVoiceCommand() {
-  voiceOn_ = static_cast<int16_t>(1 - voiceOn_);
+  voiceOn_ = !voiceOn_;
   voiceEntry_->setText(QString::fromStdString(VoiceCaption(voiceOn_)));
 }
 
@@ -213,11 +211,11 @@ void MainWindow::Warn(const QString& text) {
 }
 
 void MainWindow::Startup(const std::string& commandLine) {
-  voiceOn_ = 1;
+  voiceOn_ = true;
   {
     std::string path = platform::ResolveIgnoringCase("", kSettingsFileName);
     ReadSettings(path, settings_, [this](const std::string& m) { Warn(platform::DecodeForDisplay(m)); });
-    voiceOn_ = static_cast<int16_t>(settings_.voice);
+    voiceOn_ = VoiceOnFromSetting(settings_.voice);
     voiceEntry_->setText(QString::fromStdString(VoiceCaption(voiceOn_)));
     editor_->setFontSize(ReadFontSizeBox(settings_.fontSize));
     LayoutEditor();
@@ -233,204 +231,26 @@ void MainWindow::Startup(const std::string& commandLine) {
   SplitCurrentPath(document_);
   // The window opens ready for typing a sequence, whether or not a file was read (the view
   // toggle above hands the focus on to the name box).
-  ReadReport report;
-  if (ReadStartupFile(&report)) {
-    editor_->setFileNameBytes(document_.shortName);
-    if (!document_.currentPath.empty()) save_->setEnabled(true);
-    TellAboutRead(report);
-  }
-  MarkSaved();
+  files_->OpenStartupFile();
   FocusSequenceBox();
 }
 
-bool MainWindow::ReadStartupFile(ReadReport* report) {
-  {
-    std::ifstream probe(document_.currentPath, std::ios::binary);
-    if (!probe) return false;
-  }
-  platform::BusyCursor busy;
-  std::string letters;
-  if (!ReadSequenceFile(document_.currentPath, document_, letters, 0, report)) {
-    // What could not be read shows as an empty box; the undo text stays as it was.
-    model_.SetTextRaw({});
-    editor_->reloadDescription();
-    return false;
-  }
-  ShowReadFile(std::move(letters));
-  DeriveOutputNames(document_);
-  return true;
-}
+void MainWindow::LoadCommand() { files_->Load(); }
 
-void MainWindow::ShowReadFile(std::string letters) {
-  editor_->loadSequence(std::move(letters));
-  open_.NoteChange(kEverythingChanged);
-}
+bool MainWindow::SaveCommand() { return files_->Save(); }
 
-void MainWindow::LoadCommand() {
-  // Asked before the dialog: its OK already makes the chosen file the current one.
-  if (!MaySetEditsAside()) return;
-  bool confirmed;
-  {
-    platform::BusyCursor busy;
-    confirmed = RunLoadDialog();
-  }
-  if (confirmed) {
-    ShowReadFile(loadDialog_->takeSequence());
-    MarkSaved();
-  }
-  editor_->setFileNameBytes(document_.shortName);
-  if (!document_.currentPath.empty()) save_->setEnabled(true);
-  if (confirmed) TellAboutRead(loadDialog_->lastReport());
-  FocusSequenceBox();
-}
+void MainWindow::SaveAsCommand(bool fromMenu) { files_->SaveAs(fromMenu); }
 
-void MainWindow::TellAboutRead(const ReadReport& report) {
-  // The record of a file of several is named in the title; the name box keeps the file's name.
-  const std::string suffix = RecordTitleSuffix(document_);
-  if (!suffix.empty()) editor_->showTitle(platform::DecodeForDisplay(document_.shortName + suffix));
-  // Said once, so that nobody saves a text that lost more than its layout without knowing.
-  if (report.droppedCharacters > 0)
-    Warn(platform::DecodeForDisplay(DroppedNotice(report.droppedCharacters, document_.shortName)));
-}
+void MainWindow::OpenRecentFile(const QString& caption) { files_->OpenRecent(caption); }
 
-void MainWindow::OpenRecentFile(const QString& caption) {
-  if (!MaySetEditsAside()) return;
-  ReadReport report;
-  bool read = false;
-  QString refused;
-  {
-    platform::BusyCursor busy;
-    const Document before = document_;
-    document_.currentPath = platform::EncodeFromDisplay(caption);
-    SplitCurrentPath(document_);
-    std::string letters;
-    FileResult r = ReadSequenceFile(document_.currentPath, document_, letters, 0, &report);
-    if (r) {
-      DeriveOutputNames(document_);
-      ShowReadFile(std::move(letters));
-      MarkSaved();
-      read = true;
-    } else if (std::filesystem::is_regular_file(document_.currentPath)) {
-      // The file is there but is no sequence: said, and the current file stays what it was,
-      // so that Save never writes the letters over the refused file.
-      refused = platform::DecodeForDisplay(r.message);
-      document_ = before;
-    } else {
-      // As after any command: the box refilters what it holds.
-      model_.Refilter();
-      editor_->reloadDescription();
-    }
-  }
-  editor_->setFileNameBytes(document_.shortName);
-  if (!document_.currentPath.empty()) save_->setEnabled(true);
-  if (read) TellAboutRead(report);
-  if (!refused.isEmpty()) Warn(refused);
-  FocusSequenceBox();
-}
+void MainWindow::QuitCommand() { files_->Quit(); }
 
-bool MainWindow::SaveCommand() {
-  // A file of several records is never replaced by the one in the editor without asking.
-  const std::string question = ReplaceRecordsQuestion(document_, document_.currentPath);
-  if (!question.empty() &&
-      QMessageBox::warning(this, "Helixor", platform::DecodeForDisplay(question), QMessageBox::Ok | QMessageBox::Cancel,
-                           QMessageBox::Cancel) != QMessageBox::Ok)
-    return false;
-  FileResult r;
-  {
-    platform::BusyCursor busy;
-    r = WriteSequenceFile(document_.seqFormat, document_.seqHeader, model_.Text(), document_.currentPath);
-  }
-  // A write that failed left the old file as it was; say so rather than pretend it saved,
-  // with the pointer back so the message can be read and answered.
-  if (!r) Warn(platform::DecodeForDisplay(r.message));
-  if (r) {
-    KeepOnlyCurrentRecord(document_);
-    MarkSaved();
-  }
-  return static_cast<bool>(r);
-}
-
-void MainWindow::SaveAsCommand(bool fromMenu) {
-  {
-    platform::BusyCursor busy;
-    RunSaveDialog();
-  }
-  if (fromMenu && !document_.currentPath.empty()) save_->setEnabled(true);
-  FocusSequenceBox();
-}
-
-bool MainWindow::RunLoadDialog() {
-  if (!loadDialog_) loadDialog_ = std::make_unique<LoadDialog>(document_, this);
-  return loadDialog_->exec() == QDialog::Accepted;
-}
-
-bool MainWindow::RunSaveDialog() {
-  if (!saveDialog_) {
-    SaveDialogHooks hooks;
-    hooks.nameBoxText = [this] { return editor_->text3()->text(); };
-    hooks.setNameBox = [this](const QString& name) { editor_->setFileName(name); };
-    hooks.setNameBoxBytes = [this](const std::string& name) { editor_->setFileNameBytes(name); };
-    hooks.sequence = [this]() -> const std::string& { return model_.Text(); };
-    saveDialog_ = std::make_unique<SaveDialog>(document_, std::move(hooks), this);
-  }
-  const bool written = saveDialog_->exec() == QDialog::Accepted;
-  if (written) MarkSaved();
-  return written;
-}
-
-MainWindow::SavedMark MainWindow::MarkNow() const {
-  const std::string& text = model_.Text();
-  return {text.size(), std::hash<std::string_view>{}(text), std::hash<std::string_view>{}(document_.seqHeader)};
-}
-
-void MainWindow::MarkSaved() {
-  saved_ = MarkNow();
-  touched_ = false;
-}
-
-bool MainWindow::HasUnsavedChanges() const {
-  if (!touched_ && std::hash<std::string_view>{}(document_.seqHeader) == saved_.header) return false;
-  const SavedMark now = MarkNow();
-  return now.size != saved_.size || now.text != saved_.text || now.header != saved_.header;
-}
-
-bool MainWindow::MaySetEditsAside() {
-  if (!HasUnsavedChanges()) return true;
-  const QString name = platform::DecodeForDisplay(document_.shortName);
-  QMessageBox box(QMessageBox::Warning, "Helixor",
-                  name.isEmpty() ? QString("Save the changes?") : QString("Save the changes to %1?").arg(name),
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.button(QMessageBox::Discard)->setText("Don't save");
-  box.setDefaultButton(QMessageBox::Save);
-  box.setEscapeButton(QMessageBox::Cancel);
-  question_ = &box;
-  const int answer = box.exec();
-  question_ = nullptr;
-  // A signal came while asking: nothing more is done here, the window is going.
-  if (!askBeforeClosing_) return false;
-  if (answer == QMessageBox::Discard) return true;
-  if (answer != QMessageBox::Save) return false;
-  // "Save" while the file has a name to save under; otherwise the name is asked for.
-  if (save_->isEnabled() && !document_.currentPath.empty()) return SaveCommand();
-  bool written;
-  {
-    platform::BusyCursor busy;
-    written = RunSaveDialog();
-  }
-  if (written && !document_.currentPath.empty()) save_->setEnabled(true);
-  return written;
-}
+bool MainWindow::HasUnsavedChanges() const { return files_->HasUnsavedChanges(); }
 
 void MainWindow::CloseWithoutAsking() {
-  askBeforeClosing_ = false;
-  if (question_) question_->reject();
+  files_->StopAsking();
   // While a close waits for the question, that close goes on (a second one would not run).
   close();
-}
-
-void MainWindow::QuitCommand() {
-  quitting_ = true;
-  QCoreApplication::exit(0);
 }
 
 void MainWindow::AboutCommand() {
@@ -477,18 +297,19 @@ void MainWindow::LayoutEditor() {
 }
 
 void MainWindow::WriteShutdownFilesOnce(bool closeDevices) {
-  if (quitting_ || shutDown_) return;
+  if (files_->quitting() || shutDown_) return;
   shutDown_ = true;
   if (closeDevices) voice_->CloseAll();
   Settings held = settings_;
-  CollectHeldSettings(held, document_.currentPath, voiceOn_, platform::EncodeFromDisplay(editor_->text4()->text()));
+  CollectHeldSettings(held, document_.currentPath, VoiceSettingFor(voiceOn_, settings_.voice),
+                      platform::EncodeFromDisplay(editor_->text4()->text()));
   // Not retried and not shown, as the program is ending; a terminal still hears why.
   ShutdownResult r = WriteShutdownFiles("", model_, held);
   if (!r.message.empty()) std::fprintf(stderr, "helixor: %s", r.message.c_str());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!quitting_ && !shutDown_ && askBeforeClosing_ && !MaySetEditsAside() && askBeforeClosing_) {
+  if (!files_->quitting() && !shutDown_ && files_->asking() && !files_->MaySetEditsAside() && files_->asking()) {
     event->ignore();
     return;
   }

@@ -32,9 +32,8 @@ namespace helixor {
 
 class AboutBox;
 class EditorArea;
-class LoadDialog;
+class FileCommands;
 class MolecularWeightWindow;
-class SaveDialog;
 class SearchKeyDialog;
 class SettingsDialog;
 class ToolWindows;
@@ -61,7 +60,7 @@ class MainWindow : public QMainWindow {
   Document& document() { return document_; }
   EditModel& editModel() { return model_; }
   Settings& settings() { return settings_; }
-  int voiceOn() const { return voiceOn_; }
+  bool voiceOn() const { return voiceOn_; }
   const std::string& programDir() const { return programDir_; }
   // The Setup dialog, created (hidden, centred) on first use.
   SettingsDialog& settingsDialog();
@@ -90,7 +89,8 @@ class MainWindow : public QMainWindow {
   // Gives the keyboard focus back to the sequence box.
   void FocusSequenceBox();
 
-  // Commands of the File and Help menus and the button row.
+  // Commands of the File and Help menus and the button row. The File menu's are the
+  // FileCommands' (file_commands.h).
   void LoadCommand();
   // Returns whether the file was written.
   bool SaveCommand();
@@ -164,34 +164,10 @@ class MainWindow : public QMainWindow {
   // The genetic code the Setup dialog holds, as the translating commands take it.
   CodeChoice codeChoice() const { return open_.Code(); }
   void ToggleVoiceCommand();
-  // A file was read into the document: its letters go into the box.
-  void ShowReadFile(std::string letters);
   void LayoutEditor();
-  bool ReadStartupFile(ReadReport* report);
-  // After a read: the record in the title, and the dropped-characters notice.
-  void TellAboutRead(const ReadReport& report);
   void Warn(const QString& text);
   // The "Circular" entry, "Set origin here" and the title's "(circular)" follow the document.
   void ShowTopology();
-
-  // Where the Load and Save dialogs plug in: each shows its dialog modally over this
-  // window and returns whether the user confirmed. The commands around them (pointer,
-  // name box, "Save", focus) are done here.
-  bool RunLoadDialog();
-  bool RunSaveDialog();
-
-  // What was last read or saved, as a fingerprint: compared only when the model announced
-  // a change since, so an edit costs nothing and a close costs one pass over the text.
-  struct SavedMark {
-    size_t size = 0;
-    size_t text = 0;
-    size_t header = 0;
-  };
-  SavedMark MarkNow() const;
-  void MarkSaved();
-  // Before unsaved edits are lost: asks whether to save them. False when they must stay
-  // (the user cancelled, or the save failed or was cancelled).
-  bool MaySetEditsAside();
 
   // Declared before the controls below, so that they go first: a control losing the
   // focus while the window is torn down still finds the document and the model.
@@ -199,12 +175,12 @@ class MainWindow : public QMainWindow {
   OpenSequence open_{settings_, platform::DataDir()};
   Document& document_ = open_.document();
   EditModel& model_ = open_.model();
-  int voiceOn_ = 1;
+  bool voiceOn_ = true;
   std::string programDir_;  // folder of the running executable, ending in the separator
   std::unique_ptr<SettingsDialog> settingsDialog_;
   std::unique_ptr<AboutBox> aboutBox_;
-  std::unique_ptr<LoadDialog> loadDialog_;  // created on first opening, then only hidden
-  std::unique_ptr<SaveDialog> saveDialog_;
+  // After the model, which holds its listener; before the controls, so they go first.
+  std::unique_ptr<FileCommands> files_;
   std::unique_ptr<VoicePlayer> voice_;
   std::function<void(const QString&)> message_;
   std::function<bool(const ProgramStart&)> start_;
@@ -228,12 +204,7 @@ class MainWindow : public QMainWindow {
   QAction* circular_ = nullptr;
   QAction* setOrigin_ = nullptr;
   QString titleBase_ = QStringLiteral("Helixor");  // the title without "(circular)"
-  bool quitting_ = false;
   bool shutDown_ = false;
-  bool askBeforeClosing_ = true;
-  QMessageBox* question_ = nullptr;  // the save question while it is open
-  bool touched_ = false;  // the model announced a text change since the mark
-  SavedMark saved_;
 };
 
 }  // namespace helixor

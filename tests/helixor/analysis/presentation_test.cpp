@@ -549,3 +549,83 @@ TEST_F(PresentationTest, NoHitMarksSplitBetweenReadsSkipTheLine) {
 
 }  // namespace
 }  // namespace helixor
+
+namespace helixor {
+namespace {
+
+// The layout and the blocks held as strings; refuses bytes once `room` is used up.
+struct StringSink : PresentationSink {
+  bool Layout(std::string_view bytes) override { return Take(layout, bytes); }
+  bool LayoutAt(uint64_t offset, char* out, size_t count) override {
+    if (offset + count > layout.size()) return false;
+    layout.copy(out, count, static_cast<size_t>(offset));
+    return true;
+  }
+  bool Blocks(std::string_view bytes) override { return Take(blocks, bytes); }
+  bool Take(std::string& into, std::string_view bytes) {
+    if (layout.size() + blocks.size() + bytes.size() > room) return false;
+    into.append(bytes);
+    return true;
+  }
+  std::string layout, blocks;
+  size_t room = SIZE_MAX;
+};
+
+Settings LayoutSettings() {
+  Settings s;
+  s.outputLine = "10";
+  s.outputNum = 0;
+  s.outputComp = false;
+  s.outputOrfOn = false;
+  return s;
+}
+
+// The same lines as Ctrl+P writes (EnzymeNamesInRows), with the result lines handed over
+// directly and no file anywhere.
+TEST(PresentationLayout, LinesWithoutFiles) {
+  PresentationLayout layout("ATGGCCTAAGGC", {}, LayoutSettings());
+  StringSink sink;
+  ASSERT_TRUE(layout.WriteTextLines(sink));
+  ASSERT_TRUE(layout.BeginNames());
+  const std::pair<std::string, std::vector<int64_t>> hits[] = {{"E1abc", {1, 7}}, {"E2", {3}}, {"E9", {0, 40}}};
+  for (const auto& [name, positions] : hits) {
+    layout.NameLine(name);
+    for (int64_t p : positions) layout.NamePosition(p);
+    layout.NameLineDone();
+  }
+  layout.EndNames();
+  ASSERT_TRUE(layout.WriteNameRows());
+  ASSERT_TRUE(layout.WriteBlocks(sink));
+  EXPECT_FALSE(layout.crowded());
+  const std::string row0 = "E1abc E1abc" + std::string(19, ' ');
+  const std::string row1 = "  E2" + std::string(26, ' ');
+  EXPECT_EQ(sink.layout, "        10\r\nATGGCCTAAGGC\r\n" + row0 + "\r\n" + row1 + "\r\n");
+  EXPECT_EQ(sink.blocks, "        10\r\nATGGCCTAAG\r\nE1abc E1ab\r\n  E2\r\nGC\r\nc\r\n");
+}
+
+// A sink that refuses part way stops the step that met it, at every stage.
+TEST(PresentationLayout, RefusingSinkStopsTheStep) {
+  Settings s = LayoutSettings();
+  s.outputOrfOn = true;
+  s.outputOrf = 0;
+  s.adjustOrf = true;
+  const struct {
+    size_t room;
+    bool textLines, blocks;
+  } cases[] = {{5, false, false}, {60, true, false}, {SIZE_MAX, true, true}};
+  for (const auto& c : cases) {
+    PresentationLayout layout("ATGGCCTAAGGC", Selection{4, 3}, s);
+    EXPECT_EQ(layout.outputOrf(), 4);  // the selection's frame
+    EXPECT_TRUE(layout.translated());
+    StringSink sink;
+    sink.room = c.room;
+    EXPECT_EQ(layout.WriteTextLines(sink), c.textLines) << c.room;
+    if (c.textLines) {
+      EXPECT_EQ(layout.WriteBlocks(sink), c.blocks) << c.room;
+    }
+    EXPECT_LE(sink.layout.size() + sink.blocks.size(), c.room);
+  }
+}
+
+}  // namespace
+}  // namespace helixor

@@ -82,6 +82,20 @@ TEST(Voice, AlphabetSlicesTileTheFile) {
   EXPECT_EQ(end, 9250);
 }
 
+// The setting is kept as stored while the read-out stays as it made it; only 1 is on.
+TEST(Voice, SettingNumberAtTheFileBoundary) {
+  const struct {
+    int stored;
+    bool on;
+    int toggled;  // written after one switch; two switches write the stored number again
+  } cases[] = {{1, true, 0}, {0, false, 1}, {2, false, 1}, {-1, false, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(helixor::VoiceOnFromSetting(c.stored), c.on) << c.stored;
+    EXPECT_EQ(helixor::VoiceSettingFor(c.on, c.stored), c.stored) << c.stored;
+    EXPECT_EQ(helixor::VoiceSettingFor(!c.on, c.stored), c.toggled) << c.stored;
+  }
+}
+
 TEST(Voice, CaptionNamesTheAction) {
   EXPECT_EQ(helixor::VoiceCaption(1), "Voice Off");
   EXPECT_EQ(helixor::VoiceCaption(0), "Voice On");

@@ -129,7 +129,20 @@ class VoiceTest : public QObject {
     QVERIFY(log_.isEmpty());
     entry->trigger();
     QCOMPARE(entry->text(), QString("Voice Off"));
-    QCOMPARE(w->voiceOn(), 1);
+    QVERIFY(w->voiceOn());
+    box->setFocus();
+    QTest::keyClicks(box, "a");
+    QCOMPARE(log_, QStringList({"stop", "play"}));
+  }
+
+  // Any stored number but 1 is off, and one click switches the read-out on.
+  void storedOtherNumberIsOffAndOneClickSwitchesOn() {
+    auto w = Start("voice?= 2 \r\n");
+    QAction* entry = w->MenuAction("Voice");
+    QCOMPARE(entry->text(), QString("Voice On"));
+    entry->trigger();
+    QCOMPARE(entry->text(), QString("Voice Off"));
+    auto* box = w->editorArea().text1();
     box->setFocus();
     QTest::keyClicks(box, "a");
     QCOMPARE(log_, QStringList({"stop", "play"}));
