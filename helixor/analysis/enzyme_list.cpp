@@ -5,17 +5,13 @@
 #include "helixor/core/sequence_tables.h"
 #include "platform/atomic_file.h"
 #include "platform/file_lookup.h"
+#include "platform/list_markers.h"
 #include "platform/text_rules.h"
 
 namespace helixor {
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
+std::string Trimmed(std::string_view s) { return std::string(platform::Trim(s)); }
 
 std::string Reversed(const std::string& site) {
   std::string r = site;
@@ -97,7 +93,7 @@ void ParseSiteList(std::string_view bytes, EnzymeList& list) {
       first = false;
       return true;
     }
-    if (line == "//") return false;
+    if (line == platform::kSiteListEnd) return false;
     if (line.size() <= 10) return true;
     DigestEnzyme e;
     e.name = Trimmed(line.substr(0, 10));
@@ -148,14 +144,14 @@ bool IsEnzymeEntry(std::string_view line) {
     start = tab + 1;
   }
   const size_t end = line.find('\t', start);
-  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) != "excepted";
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start) != platform::kExceptedMark;
 }
 
 EnzymeList ParseEnzymeList(std::string_view bytes) {
   EnzymeList list;
   std::string_view firstLine;
   platform::LineSplitter lines(bytes);
-  if (lines.Next(firstLine) && Trimmed(firstLine) == "$$1") {
+  if (lines.Next(firstLine) && platform::Trim(firstLine) == platform::kSiteListStart) {
     ParseSiteList(bytes, list);
   } else {
     ParseTabbed(bytes, list);

@@ -640,16 +640,6 @@ bool WriteRows(LayoutWriter& layout, uint64_t width, std::vector<RowNames>& rows
   return true;
 }
 
-std::string_view TrimRight(std::string_view s) {
-  size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-}
-
-size_t TrimmedLength(std::string_view s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  return s.find_last_not_of(' ') - first + 1;
-}
 
 }  // namespace
 
@@ -821,7 +811,7 @@ bool PresentationLayout::Impl::WriteBlock(PresentationSink& sink, uint64_t b,
       return false;
     }
     if (along && k == 0) {
-      total += static_cast<int64_t>(TrimmedLength(slice));
+      total += static_cast<int64_t>(platform::Trim(slice).size());
       text.assign(slice);
       text.append(static_cast<size_t>(w - slice.size()), ' ');
       text += ' ';
@@ -829,7 +819,7 @@ bool PresentationLayout::Impl::WriteBlock(PresentationSink& sink, uint64_t b,
       if (!sink.Blocks(text) || !sink.Blocks("\r\n")) return false;
       continue;
     }
-    const std::string_view kept = TrimRight(slice);
+    const std::string_view kept = platform::TrimRight(slice);
     if (kept.empty()) continue;
     if (!sink.Blocks(kept) || !sink.Blocks("\r\n")) return false;
   }

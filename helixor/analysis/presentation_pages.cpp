@@ -1,5 +1,7 @@
 #include "helixor/analysis/presentation_pages.h"
 
+#include "platform/text_rules.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,11 +11,6 @@ namespace helixor {
 namespace {
 
 constexpr size_t kChunk = 1 << 16;
-
-std::string_view TrimRight(std::string_view s) {
-  const size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
-}
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -134,13 +131,13 @@ bool PresentationBlockReader::Next(PresentationBlock& block) {
         if (!ReadDocLine(docLine)) return Fail(message_.empty() ? PresentationChangedMessage : message_);
         const std::string_view got(docLine);
         if (got.size() <= w + 1 || got.substr(0, slice.size()) != slice ||
-            got.substr(slice.size(), w - slice.size()).find_first_not_of(' ') != std::string_view::npos ||
+            !platform::Trim(got.substr(slice.size(), w - slice.size())).empty() ||
             got[w] != ' ' || !AllDigits(got.substr(w + 1)))
           return Fail(PresentationChangedMessage);
         block.lines.push_back(docLine);
         continue;
       }
-      const std::string_view kept = TrimRight(slice);
+      const std::string_view kept = platform::TrimRight(slice);
       if (kept.empty()) continue;
       if (!ReadDocLine(docLine)) return Fail(message_.empty() ? PresentationChangedMessage : message_);
       if (docLine != kept) return Fail(PresentationChangedMessage);

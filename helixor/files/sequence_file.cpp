@@ -131,8 +131,8 @@ bool IsBlankLine(std::string_view line) {
 
 // A numbered sequence line: its last character before any trailing blanks is a digit.
 bool EndsInNumber(std::string_view line) {
-  const size_t last = line.find_last_not_of(" \t\f");
-  return last != std::string_view::npos && line[last] >= '0' && line[last] <= '9';
+  const std::string_view kept = platform::TrimRight(line, " \t\f");
+  return !kept.empty() && kept.back() >= '0' && kept.back() <= '9';
 }
 
 // Bytes up to the next line that begins with ">" (the next FASTA record), or all of them.

@@ -62,8 +62,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
   starts.push_back(0);
   auto lineEnd = [&bytes](size_t from) {
     const size_t end = bytes.find_first_of("\r\n", from);
-    if (end == std::string_view::npos) return bytes.size();
-    return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    return end == std::string_view::npos ? bytes.size() : end + platform::LineEndLength(bytes, end);
   };
   size_t at = 0;
   while ((at = find("//", at)) != std::string_view::npos) {
@@ -84,12 +83,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
   return starts;
 }
 
-std::string Trimmed(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && (IsBlank(text[b]))) ++b;
-  while (e > b && (IsBlank(text[e - 1]))) --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string Trimmed(std::string_view text) { return std::string(platform::Trim(text, " \t\f")); }
 
 // Name and description from the header the reader kept.
 void Describe(std::string_view header, SeqFormat format, RecordSummary& r) {

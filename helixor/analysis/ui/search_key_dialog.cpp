@@ -1,5 +1,7 @@
 #include "helixor/analysis/ui/search_key_dialog.h"
 
+#include "platform/text_rules.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
@@ -151,9 +153,7 @@ void SearchKeyDialog::KeyTextChanged(const QString& text) {
   if (key == typed) return;
   // Keep the caret where it was relative to the letters that stay.
   QLineEdit* edit = combo1_->lineEdit();
-  const int lead = static_cast<int>(typed.find_first_not_of(" \t") == std::string::npos
-                                        ? typed.size()
-                                        : typed.find_first_not_of(" \t"));
+  const int lead = static_cast<int>(typed.size() - platform::TrimLeft(typed, " \t").size());
   const int caret = std::clamp(edit->cursorPosition() - lead, 0, static_cast<int>(key.size()));
   normalising_ = true;
   combo1_->setEditText(QString::fromStdString(key));
