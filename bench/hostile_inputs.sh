@@ -16,7 +16,7 @@ n() { awk -v a="$1" -v s="$scale" 'BEGIN { printf "%d", a * s }'; }
 failures=0
 
 gen() { python3 - "$@" <<'PY'
-import os, random, sys
+import random, sys
 kind, path = sys.argv[1], sys.argv[2]
 size = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 rnd = random.Random(7)
@@ -57,7 +57,7 @@ with open(path, 'wb') as f:
             f.write(b'\t %d' % (1 + (p * 7919) % 100000))
         f.write(b'\r\n')
     elif kind == 'garbage':
-        f.write(os.urandom(size) if False else bytes(rnd.getrandbits(8) for _ in range(size)))
+        f.write(bytes(rnd.getrandbits(8) for _ in range(size)))
     elif kind == 'nul':
         f.write(b'ACGT\x00\x00LOCUS\x00\r\n\x00' * (size // 16))
     elif kind == 'sjis':        # not UTF-8: Shift_JIS and stray high bytes

@@ -9,13 +9,16 @@ out=$src/docs/images
 mkdir -p "$out"
 for c in Xvfb openbox xdotool import; do command -v $c >/dev/null || { echo "missing $c" >&2; exit 1; }; done
 
-display=":$(( 200 + RANDOM % 500 ))"
-Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & wpid=$!
+# The server takes the first free display number and says which: a number of our own
+# choosing may be another's display, and the pictures would be of its windows.
 work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1400x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 & xpid=$!
+wpid=""
 trap 'kill $xpid $wpid 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "the virtual X display (Xvfb) did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+openbox >/dev/null 2>&1 & wpid=$!
 sleep 0.5
 
 # shot NAME PROGRAM ARGS... -- KEYS...: start fresh, type the keys, save the active window.

@@ -28,7 +28,19 @@ gzip -dc out.gb.gz > unpacked.gb
 cmp -s plain.gb unpacked.gb || { echo "FAIL: the .gz holds other bytes than the plain write"; fails=$((fails + 1)); }
 
 # Not sequences: refused, the file named, nothing written.
-head -c 1048576 /dev/urandom > random.bin
+# Random bytes from a fixed seed, so every run reads the same file. No line may begin with
+# ">" and the front may not be a LOCUS/ID line or a gzip mark: those would make it a
+# sequence layout, not binary.
+python3 - <<'PY'
+import random
+data = bytearray(random.Random(27).randbytes(1 << 20))
+for i in range(len(data)):
+    if data[i] == 0x3E and (i == 0 or data[i - 1] in b"\n\r"):
+        data[i] = 0x3F
+if data[:2] == b"\x1f\x8b" or data.startswith((b"LOCUS", b"ID   ")):
+    data[0] = 0x00
+open("random.bin", "wb").write(data)
+PY
 cp "$src/data/ABC.wav" sound.wav
 cp "$(ls "$src"/docs/images/*.png | head -n 1)" picture.png
 cp "$hx" program.elf

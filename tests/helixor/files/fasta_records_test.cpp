@@ -153,6 +153,11 @@ TEST(NotASequence, BinaryFilesAreRefusedAndNothingChanges) {
   std::mt19937 random(16);
   std::string noise(1 << 20, '\0');
   for (char& c : noise) c = static_cast<char>(random());
+  // Binary whatever the seed: a line that began with ">", or a LOCUS, ID or gzip front,
+  // would make the noise a sequence layout.
+  for (size_t i = 0; i < noise.size(); ++i)
+    if (noise[i] == '>' && (i == 0 || noise[i - 1] == '\n' || noise[i - 1] == '\r')) noise[i] = '?';
+  if (noise.starts_with("\x1f\x8b") || noise.starts_with("LOCUS") || noise.starts_with("ID   ")) noise[0] = '\0';
   std::string controls(400, 'A');
   for (size_t i = 0; i < controls.size(); i += 50) controls[i] = '\x1b';  // 2 in a hundred
   const struct {
