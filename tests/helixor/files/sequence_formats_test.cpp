@@ -12,6 +12,7 @@
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_file.h"
+#include "tests/support/plain_files.h"
 
 namespace helixor {
 namespace {
@@ -185,6 +186,20 @@ TEST(SequenceFormats, MimeFileSaysWhatTheTableSays) {
     if (!table.count(type)) {
       EXPECT_EQ(type, "text/x-helixor-sites");
     }
+  }
+}
+
+// The desktop entry and the software centre's metadata offer helixor for every layout it reads.
+TEST(SequenceFormats, DesktopEntryAndMetadataOfferEveryLayout) {
+  const std::string desktop = hxtest::SlurpFile(HX_SOURCE_DIR "/desktop/helixor.desktop");
+  const std::string metainfo = hxtest::SlurpFile(HX_SOURCE_DIR "/desktop/helixor.metainfo.xml");
+  const size_t line = desktop.find("\nMimeType=");
+  ASSERT_NE(line, std::string::npos);
+  const std::string types = desktop.substr(line + 10, desktop.find('\n', line + 1) - line - 10);
+  for (const SequenceFormatInfo& f : SequenceFormats()) {
+    const std::string type(f.mimeType);
+    EXPECT_NE((";" + types).find(";" + type + ";"), std::string::npos) << type << " is not in MimeType=";
+    EXPECT_NE(metainfo.find("<mediatype>" + type + "</mediatype>"), std::string::npos) << type;
   }
 }
 
