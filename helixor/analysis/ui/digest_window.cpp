@@ -177,8 +177,10 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   subscription_ = model_.Subscribe(std::move(listener));
   subscribed_ = true;
   DocumentListener document;
-  // Another file, topology or list counts again at once when shown, else when next shown.
-  document.changed = [this](unsigned) {
+  // Another file, topology or list counts again at once when shown, else when next shown;
+  // a new name or header alone changes no cut.
+  document.changed = [this](unsigned changes) {
+    if (!(changes & (kTopologyChanged | kRecordsChanged | kSettingsChanged))) return;
     stale_ = true;
     if (isVisible()) Refresh();
   };
