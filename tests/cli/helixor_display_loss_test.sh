@@ -23,6 +23,13 @@ for _ in $(seq 300); do
   [ -n "$cgt" ] && (( (16#$cgt >> 14) & 1 )) && break
   sleep 0.1
 done
+# and once its window is up: a display gone while the window is still being made is
+# another case (the toolkit may abort there, before any handler of ours can run).
+for _ in $(seq 300); do
+  id=$(xwininfo -display "$display" -root -tree 2>/dev/null | awk '/\("helixor" "Helixor"\)/ { print $1; exit }')
+  [ -n "$id" ] && xwininfo -display "$display" -id "$id" 2>/dev/null | grep -q IsViewable && break
+  sleep 0.1
+done
 kill "$xvfb"
 wait "$xvfb"
 wait "$pid"
