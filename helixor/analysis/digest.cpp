@@ -1,7 +1,6 @@
 #include "helixor/analysis/digest.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "helixor/analysis/restriction_sites_scan.h"

@@ -47,6 +47,16 @@ std::vector<std::string_view> Cells(std::string_view line) {
   }
 }
 
+// The line rule of the site search over the line's cells: name, site and the comma mark.
+std::optional<EnzymeLine> LineOfCells(std::string_view line, const std::vector<std::string_view>& cells) {
+  if (cells.size() < 3) return std::nullopt;
+  EnzymeLine e;
+  e.name = std::string(cells[0]);
+  e.site = platform::UpperAsciiCopy(cells[1]);
+  e.bothStrands = line.find(',') != std::string_view::npos;
+  return e;
+}
+
 bool IsExcepted(std::string_view line) { return !line.empty() && !IsEnzymeEntry(line); }
 
 void ParseTabbed(std::string_view bytes, EnzymeList& list) {
@@ -58,12 +68,12 @@ void ParseTabbed(std::string_view bytes, EnzymeList& list) {
       list.excepted += IsExcepted(line);
       return true;
     }
-    std::optional<EnzymeLine> parsed = ParseEnzymeLine(line);
+    const std::vector<std::string_view> cells = Cells(line);
+    std::optional<EnzymeLine> parsed = LineOfCells(line, cells);
     if (!parsed) {
       list.stoppedAt = number;
       return false;
     }
-    const std::vector<std::string_view> cells = Cells(line);
     DigestEnzyme e;
     e.name = std::move(parsed->name);
     e.site = std::move(parsed->site);
@@ -121,17 +131,7 @@ void ParseSiteList(std::string_view bytes, EnzymeList& list) {
 
 }  // namespace
 
-std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line) {
-  const size_t tab1 = line.find('\t');
-  if (tab1 == std::string_view::npos) return std::nullopt;
-  const size_t tab2 = line.find('\t', tab1 + 1);
-  if (tab2 == std::string_view::npos) return std::nullopt;
-  EnzymeLine e;
-  e.name = std::string(line.substr(0, tab1));
-  e.site = platform::UpperAsciiCopy(line.substr(tab1 + 1, tab2 - tab1 - 1));
-  e.bothStrands = line.find(',') != std::string_view::npos;
-  return e;
-}
+std::optional<EnzymeLine> ParseEnzymeLine(std::string_view line) { return LineOfCells(line, Cells(line)); }
 
 bool IsEnzymeEntry(std::string_view line) {
   if (line.empty()) return false;

@@ -12,10 +12,6 @@
 #include "helixor/analysis/origin_sites.h"
 #include "helixor/analysis/restriction_sites_scan.h"
 #include "helixor/core/sequence_tables.h"
-#include "helixor/files/result_guard.h"
-#include "platform/atomic_file.h"
-#include "platform/staged_file.h"
-#include "platform/file_lookup.h"
 #include "platform/text_rules.h"
 
 namespace helixor {

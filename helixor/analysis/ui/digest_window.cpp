@@ -221,6 +221,7 @@ void DigestWindow::Refresh() {
   EnzymeListRead read = open_.Enzymes();
   list_ = std::move(read.list);
   listMessage_ = std::move(read.message);
+  const std::string note = std::move(read.note);
   const std::string path = read.path;
   counts_.clear();
   circular_ = open_.Circular();
@@ -239,7 +240,8 @@ void DigestWindow::Refresh() {
                              .arg(counts_.size())
                              .arg(platform::DecodeForDisplay(path))
                              .arg(length_)
-                             .arg(circular_ ? "circular" : "linear")
+                             .arg(circular_ ? "circular" : "linear") +
+                             (note.empty() ? QString() : "; " + platform::DecodeForDisplay(note))
                        : platform::DecodeForDisplay(listMessage_));
 }
 

@@ -246,6 +246,7 @@ void MapWindow::Refresh() {
   const EnzymeListRead read = open_.Enzymes();
   QString listNote;
   if (!read.found) listNote = QString::fromStdString(read.path) + " is not found: no sites are shown.";
+  else if (!read.note.empty()) listNote = QString::fromStdString(read.note);
   const bool sameLength = map_.length == text.size() && map_.circular == options.circular;
   map_ = BuildMap(MapName(document), text, open_.Features(), read.found ? &read.list : nullptr, options);
   size_t features = 0, sites = 0, orfs = 0;

@@ -177,6 +177,13 @@ class DigestWindowTest : public QObject {
     QCOMPARE(window_->findChild<QLabel*>("DigestStatus")->text(), QString("Tick one or more enzymes to digest with."));
   }
 
+  void aListThatEndsEarlySaysWhere() {
+    settings_.resenzFile = dir_->Put("early.dat", "Eone\tGAATTC\t2\r\njunk\r\nBtwo\tGGATCC\t2\r\n");
+    window_->Refresh();
+    QCOMPARE(window_->Counts().size(), size_t(1));
+    QVERIFY(window_->Status().text().endsWith("early.dat: line 2 is no enzyme line; only the enzymes above it are used"));
+  }
+
   void twoEnzymesDigestTogether() {
     window_->SetChosen({"Hthree", "Btwo"});
     QCOMPARE(window_->Chosen(), (std::vector<std::string>{"Btwo", "Hthree"}));
