@@ -246,4 +246,9 @@ std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list,
   return out;
 }
 
+std::vector<long> SiteStarts(const SiteText& text, const std::string& site, bool circular) {
+  if (site.empty()) return {};
+  return Hits(text, site, SitePattern(site).IsPlain(), circular);
+}
+
 }  // namespace helixor

@@ -42,4 +42,8 @@ std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCut
 // of the text built.
 std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list, bool circular);
 
+// 0-based starts of `site` in `text` (upper case), increasing, with the matches across the
+// origin after them when circular (their starts lie near the end).
+std::vector<long> SiteStarts(const SiteText& text, const std::string& site, bool circular);
+
 }  // namespace helixor

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 
@@ -33,6 +34,8 @@ struct SiteCase {
   bool circular;
   SiteCut expected;
 };
+
+void PrintTo(const SiteCase& c, std::ostream* os) { *os << c.what; }
 
 class SiteStates : public ::testing::TestWithParam<SiteCase> {};
 
