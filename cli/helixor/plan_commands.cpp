@@ -1,0 +1,238 @@
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands.h"
+#include "companion.h"
+#include "helixor/analysis/cloning_plan.h"
+#include "platform/atomic_file.h"
+#include "platform/text_rules.h"
+
+// Cloning plans between a vector and an insert, from the enzyme list the settings name.
+namespace helixor_cli {
+
+namespace {
+
+// "A..B", 1-based and inclusive; on a circle B may lie before A (the span runs across the origin).
+bool ParseSpan(const std::string& text, size_t length, bool circular, helixor::Span& span, std::string& why) {
+  const size_t dots = text.find("..");
+  auto number = [](std::string_view s, size_t& out) {
+    if (s.empty() || s.size() > 18) return false;
+    out = 0;
+    for (char c : s) {
+      if (c < '0' || c > '9') return false;
+      out = out * 10 + static_cast<size_t>(c - '0');
+    }
+    return true;
+  };
+  size_t a = 0, b = 0;
+  if (dots == std::string::npos || !number(std::string_view(text).substr(0, dots), a) ||
+      !number(std::string_view(text).substr(dots + 2), b)) {
+    why = "\"" + text + "\" is not of the form A..B";
+    return false;
+  }
+  if (a < 1 || b < 1 || a > length || b > length) {
+    why = text + " lies outside the " + std::to_string(length) + " bases";
+    return false;
+  }
+  if (b < a && !circular) {
+    why = text + " ends before it starts";
+    return false;
+  }
+  span = helixor::Span{a - 1, b};
+  if (span.end == length && span.start == 0) span = helixor::Span{0, 0};
+  if (circular && span.end == span.start) {
+    why = text + " is empty";
+    return false;
+  }
+  return true;
+}
+
+std::string Folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The first of the candidates that can be read.
+std::optional<std::string> ReadBeside(const std::string& listPath, const char* name, std::string& bytes) {
+  for (const std::string& folder : {Folder(listPath), platform::DataDir()}) {
+    const std::string path = folder + "/" + name;
+    if (platform::ReadWholeFile(path, bytes)) return path;
+  }
+  return std::nullopt;
+}
+
+std::string JsonText(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.10g", value);
+  return buffer;
+}
+
+std::string BufferLetters(const std::string& numbers) {
+  std::string out;
+  for (char c : numbers) out += (out.empty() ? "" : "/") + helixor::BufferName(c);
+  return out;
+}
+
+struct PlanOptions {
+  FileOptions vector;
+  FileOptions insert;
+  std::string region;
+  std::string keep;
+  std::string host = "dam+dcm+";
+  bool ecoKI = false;
+  std::optional<double> maxPrice;
+  bool twoStep = false;
+  bool json = false;
+  std::string list;
+};
+
+}  // namespace
+
+void AddPlanCommands(CLI::App& app, CommandTable& table) {
+  auto o = std::make_shared<PlanOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "plan", "List the cloning plans of one or two enzymes that open VECTOR once and cut the kept part out of "
+              "INSERT with ends that join, cheapest first");
+  sub->add_option("VECTOR", o->vector.file, "the vector (taken as circular); - for standard input")->required();
+  sub->add_option("INSERT", o->insert.file, "the insert")->required();
+  sub->add_option("--vector-record", o->vector.record, "the record of VECTOR (default 1)")->check(CLI::PositiveNumber);
+  sub->add_option("--insert-record", o->insert.record, "the record of INSERT (default 1)")->check(CLI::PositiveNumber);
+  sub->add_option("--region", o->region, "where the vector may be opened, A..B (1-based; default the whole vector)");
+  sub->add_option("--keep", o->keep, "the part of the insert to clone, C..D (default the whole insert)");
+  sub->add_option("--host", o->host,
+                  "the host the DNA was grown in: dam+dcm+ (default), dam-dcm-, dam+dcm-, dam-dcm+, cpg or none");
+  sub->add_flag("--ecoki", o->ecoKI, "the host methylates EcoKI sites too");
+  sub->add_option("--max-price", o->maxPrice, "leave out plans whose enzymes cost more than X in all");
+  sub->add_flag("--two-step", o->twoStep, "also list pairs that share no buffer, after the others");
+  sub->add_flag("--json", o->json, "print the plans as JSON");
+  sub->add_option("--list", o->list, "the enzyme list (default: the one named in Helixor.dat)");
+  table.push_back({sub, [o]() -> int {
+    const std::optional<helixor::Host> host = helixor::HostFromText(o->host);
+    if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
+    LoadedFile vector, insert;
+    if (o->vector.file == "-" && o->insert.file == "-")
+      return companion::Fail(kProgram, "only one of VECTOR and INSERT can be standard input");
+    if (int rc = LoadFile(o->vector, vector)) return rc;
+    if (int rc = LoadFile(o->insert, insert)) return rc;
+    LoadSettings(vector.settings);
+    const helixor::EnzymeListRead read =
+        o->list.empty() ? vector.open.Enzymes() : helixor::ReadEnzymeListFile(o->list);
+    if (!read.found || read.list.enzymes.empty()) return companion::Fail(kProgram, read.message);
+    if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, read.note.c_str());
+
+    helixor::PlanRequest request;
+    request.vector = vector.Text();
+    request.insert = insert.Text();
+    request.insertCircular = insert.open.Circular();
+    std::string why;
+    request.keep = helixor::Span{0, request.insert.size()};
+    if (!o->region.empty() && !ParseSpan(o->region, request.vector.size(), true, request.region, why))
+      return companion::Fail(kProgram, "--region: " + why);
+    if (!o->keep.empty() && !ParseSpan(o->keep, request.insert.size(), request.insertCircular, request.keep, why))
+      return companion::Fail(kProgram, "--keep: " + why);
+    if (request.keep.start == request.keep.end && !request.insertCircular)
+      request.keep = helixor::Span{0, request.insert.size()};
+    request.enzymes = &read.list;
+    request.host = helixor::HostMethylation::Of(*host, o->ecoKI);
+    request.twoStep = o->twoStep;
+    request.maxPrice = o->maxPrice;
+
+    std::string bytes;
+    helixor::MethylationTable methylation;
+    if (const auto path = ReadBeside(read.path, helixor::kMethylationFileName, bytes)) {
+      helixor::MethylationTableRead m = helixor::ParseMethylationTable(bytes, *path);
+      if (!m.message.empty()) std::fprintf(stderr, "%s: %s; only the rows above it are used\n", kProgram, m.message.c_str());
+      methylation = std::move(m.table);
+    } else if (request.host.Any()) {
+      std::fprintf(stderr, "%s: no %s beside the enzyme list: every methylated site counts as unknown\n", kProgram,
+                   helixor::kMethylationFileName);
+    }
+    request.methylation = &methylation;
+    helixor::BufferTable buffers;
+    if (ReadBeside(read.path, "Cut_buf.dat", bytes)) {
+      buffers = helixor::ParseBufferTable(bytes);
+      request.buffers = &buffers;
+    } else {
+      std::fprintf(stderr, "%s: no Cut_buf.dat beside the enzyme list: buffers are not checked\n", kProgram);
+    }
+
+    const helixor::PlanResult result = helixor::PlanCloning(request);
+    const size_t n = request.vector.size();
+    const size_t m = request.insert.size();
+    std::string out;
+    if (o->json) out += "[";
+    for (size_t i = 0; i < result.plans.size(); ++i) {
+      const helixor::CloningPlan& p = result.plans[i];
+      std::string names, makers, prices;
+      for (const helixor::PlanEnzyme& e : p.enzymes) {
+        names += (names.empty() ? "" : ",") + e.name;
+        makers += (makers.empty() ? "" : ",") + e.maker;
+      }
+      std::vector<size_t> vectorCuts = {helixor::CutAfterBase(p.vectorLeft, n)};
+      if (p.enzymes.size() == 2) vectorCuts.push_back(helixor::CutAfterBase(p.vectorRight, n));
+      const size_t primed = p.pcr ? p.pcrInsert.size() : m;
+      const std::vector<size_t> insertCuts = {helixor::CutAfterBase(p.insertLeft, primed),
+                                              helixor::CutAfterBase(p.insertRight, primed)};
+      if (o->json) {
+        std::string enzymes, makerList, vc, ic, notes, primers;
+        for (const helixor::PlanEnzyme& e : p.enzymes) {
+          enzymes += (enzymes.empty() ? "" : ",") + JsonText(e.name);
+          makerList += (makerList.empty() ? "" : ",") + JsonText(e.maker);
+        }
+        for (size_t c : vectorCuts) vc += (vc.empty() ? "" : ",") + std::to_string(c);
+        for (size_t c : insertCuts) ic += (ic.empty() ? "" : ",") + std::to_string(c);
+        for (const std::string& note : p.notes) notes += (notes.empty() ? "" : ",") + JsonText(note);
+        for (const std::string& site : p.primerSites) primers += (primers.empty() ? "" : ",") + JsonText(site);
+        out += std::string(i ? "," : "") + "\n  {\"enzymes\": [" + enzymes + "], \"price\": " +
+               (p.price ? Number(*p.price) : std::string("null")) + ", \"makers\": [" + makerList +
+               "], \"directional\": " + (p.directional ? "true" : "false") +
+               ", \"insert_reversed\": " + (p.insertReversed ? "true" : "false") +
+               ", \"buffer\": " + (p.buffer.empty() ? std::string("null") : JsonText(BufferLetters(p.buffer))) +
+               ", \"two_step\": " + (p.twoStep ? "true" : "false") + ", \"vector_cuts\": [" + vc +
+               "], \"insert_cuts\": [" + ic + "], \"pcr\": " + (p.pcr ? "true" : "false") + ", \"primer_sites\": [" +
+               primers + "], \"notes\": [" + notes + "]}";
+      } else {
+        std::string vc, ic;
+        for (size_t c : vectorCuts) vc += (vc.empty() ? "" : ",") + std::to_string(c);
+        for (size_t c : insertCuts) ic += (ic.empty() ? "" : ",") + std::to_string(c);
+        std::string how = p.pcr ? "PCR, primers add " + p.primerSites[0] + " and " + p.primerSites[1] : "digest";
+        std::string notes;
+        for (const std::string& note : p.notes) notes += (notes.empty() ? "" : "; ") + note;
+        out += names + "\t" + (p.price ? Number(*p.price) : std::string("no price")) + "\t" + makers + "\t" +
+               (p.directional ? (p.insertReversed ? "directional, insert reversed" : "directional")
+                              : "not directional") +
+               "\t" + (p.twoStep ? std::string("two steps") : BufferLetters(p.buffer)) + "\t" + vc + "\t" + ic +
+               "\t" + how + "\t" + notes + "\n";
+      }
+    }
+    if (o->json) out += result.plans.empty() ? "]\n" : "\n]\n";
+    if (!o->json && !result.plans.empty())
+      out = "# enzymes\tprice\tmakers\tdirection\tbuffer\tvector cut after base\tinsert cut after base\thow\tnotes\n" +
+            out;
+    companion::Print(out);
+    if (result.plans.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, result.message.c_str());
+    else std::fprintf(stderr, "%s: %zu plans\n", kProgram, result.plans.size());
+    return 0;
+  }});
+}
+
+}  // namespace helixor_cli
