@@ -34,6 +34,9 @@ struct CutEnd {
 // the state of its site in that host.
 std::vector<CutEnd> EnzymeCutEnds(std::string_view upper, bool circular, const DigestEnzyme& enzyme,
                                   const MethylatedBases* marks = nullptr, const MethylationRow* row = nullptr);
+// The same over a text made once for many enzymes.
+std::vector<CutEnd> EnzymeCutEnds(const SiteText& text, bool circular, const DigestEnzyme& enzyme,
+                                  const MethylatedBases* marks = nullptr, const MethylationRow* row = nullptr);
 
 // Reaction buffers by enzyme, from the buffer table (name TAB buffer numbers). The numbers
 // are read as the set of buffers an enzyme works in: "23" works in 2 and in 3.
