@@ -158,6 +158,10 @@ bool ReadSettings(const std::string& path, Settings& settings, const SettingsWar
       else settings.geneticCode = static_cast<int>(v);
     } else if (key == "alternative starts=") {
       setFlag(settings.alternativeStarts, value);
+    } else if (key == "host methylation=") {
+      setRange(settings.hostMethylation, value, 5);
+    } else if (key == "ecoki methylation=") {
+      setFlag(settings.ecoKIMethylation, value);
     }
     // "default load folder=", "default save folder=" and unknown keys: nothing.
   }
@@ -196,6 +200,8 @@ platform::Outcome WriteSettings(const std::string& path, const Settings& s) {
   number("Helixor style=", s.helixorStyle);
   if (s.geneticCode != 1) number("genetic code=", s.geneticCode);
   if (s.alternativeStarts) flag("alternative starts=", true);
+  if (s.hostMethylation != 0) number("host methylation=", s.hostMethylation);
+  if (s.ecoKIMethylation) flag("ecoki methylation=", true);
   return platform::WriteFileAtomically(path, out);
 }
 

@@ -35,6 +35,10 @@ struct Settings {
   // of the old kind reads and writes back as it was.
   int geneticCode = 1;                        // "genetic code=" (an NCBI table number)
   bool alternativeStarts = false;             // "alternative starts="
+  // The host the DNA was grown in, for which sites methylation blocks: a position in
+  // Setup's list (0 "E. coli dam+ dcm+" ... 5 "none"), and whether EcoKI sites count.
+  int hostMethylation = 0;                    // "host methylation="
+  bool ecoKIMethylation = false;              // "ecoki methylation="
 };
 
 // Called with the text of a warning message (" can not be found! Please fix it in SETUP").
@@ -46,7 +50,7 @@ using SettingsWarning = std::function<void(const std::string& message)>;
 bool ReadSettings(const std::string& path, Settings& settings, const SettingsWarning& warn);
 
 // Writes the 17 keys in order, CR LF line ends, numbers in print form (" 1 "); then the
-// genetic code keys where they are not the defaults.
+// genetic code and host keys where they are not the defaults.
 platform::Outcome WriteSettings(const std::string& path, const Settings& settings);
 
 }  // namespace helixor

@@ -1,5 +1,7 @@
 #include "helixor/workbench/ui/setup_dialog.h"
 
+#include "helixor/analysis/methylation.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -10,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "helixor/analysis/methylation.h"
 #include "helixor/core/genetic_codes.h"
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/ui/workbench_icons.h"
@@ -76,8 +79,9 @@ void SettingsDialog::Build() {
   setFont(times);
   QFont mincho(kMincho);
   mincho.setPointSize(10);
-  // Taller than the design by the genetic-code row under the window-state row.
-  setFixedSize(platform::Twips(6345), platform::Twips(8625));
+  // Taller than the design by the genetic-code row under the window-state row, and by the
+  // host row under it.
+  setFixedSize(platform::Twips(6345), platform::Twips(9105));
 
   // The frame is drawn first so that the controls placed over it stay in front.
   auto* frame1 = new QGroupBox("Presentation", this);
@@ -141,6 +145,12 @@ void SettingsDialog::Build() {
   combo4_ = MakeList(this, "Combo4", codes, 1560, 7640, 4455);
   check5_ = MakeCheck(this, "Check5", "Alternative start codons", 240, 8100, 4500);
 
+  QStringList hosts;
+  for (size_t i = 0; i < kHostCount; ++i) hosts << QString::fromLatin1(HostText(static_cast<Host>(i)));
+  platform::MakeLabel(this, "Host", 240, 8580, 1300, 300);
+  combo5_ = MakeList(this, "Combo5", hosts, 1560, 8540, 2895);
+  check6_ = MakeCheck(this, "Check6", "EcoKI too", 4560, 8580, 1455);
+
   // The design's defaults before any value is applied.
   combo1_->setCurrentIndex(0);
   combo2_->setCurrentIndex(1);
@@ -173,6 +183,8 @@ void SettingsDialog::ReadFromSettings() {
   for (size_t i = 0; i < tables.size(); ++i)
     if (tables[i].id == settings_.geneticCode) combo4_->setCurrentIndex(static_cast<int>(i));
   check5_->setChecked(settings_.alternativeStarts);
+  place(combo5_, settings_.hostMethylation);
+  check6_->setChecked(settings_.ecoKIMethylation);
   loading_ = false;
 }
 
@@ -212,6 +224,8 @@ void SettingsDialog::Bind() {
       settings_.geneticCode = tables[static_cast<size_t>(position)].id;
   });
   bindCheck(check5_, &Settings::alternativeStarts);
+  bindList(combo5_, &Settings::hostMethylation);
+  bindCheck(check6_, &Settings::ecoKIMethylation);
 }
 
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {

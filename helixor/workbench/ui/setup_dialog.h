@@ -47,6 +47,8 @@ class SettingsDialog : public QDialog {
   QComboBox* combo3_ = nullptr;
   QComboBox* combo4_ = nullptr;  // "Genetic code"
   QCheckBox* check5_ = nullptr;  // "Alternative start codons"
+  QComboBox* combo5_ = nullptr;  // "Host": the host methylation
+  QCheckBox* check6_ = nullptr;  // "EcoKI too"
   QLabel* label6_ = nullptr;
   bool loading_ = false;
 };

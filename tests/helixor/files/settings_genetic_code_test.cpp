@@ -54,6 +54,26 @@ TEST_F(GeneticCodeKeys, DefaultsAreNotWritten) {
   EXPECT_EQ(bytes.find("alternative starts="), std::string::npos);
 }
 
+TEST_F(GeneticCodeKeys, HostKeysFollowAndAreWrittenOnlyWhenChosen) {
+  Settings s;
+  s.editor = "/usr/bin/xdg-open";
+  ASSERT_TRUE(WriteSettings(path_, s));
+  EXPECT_EQ(hxtest::SlurpFile(path_).find("host methylation="), std::string::npos);
+  s.hostMethylation = 4;
+  s.ecoKIMethylation = true;
+  ASSERT_TRUE(WriteSettings(path_, s));
+  const std::string bytes = hxtest::SlurpFile(path_);
+  const std::string tail = "Helixor style= 1 \r\nhost methylation= 4 \r\necoki methylation= 1 \r\n";
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+  const Settings back = Read(bytes);
+  EXPECT_EQ(back.hostMethylation, 4);
+  EXPECT_TRUE(back.ecoKIMethylation);
+  warnings_.clear();
+  EXPECT_EQ(Read("host methylation= 6 \r\n").hostMethylation, 0);
+  EXPECT_EQ(warnings_.size(), 1u);
+}
+
 TEST_F(GeneticCodeKeys, UnknownTableIsRefusedWithTheSetupWarning) {
   for (const char* value : {" 7 ", " 0 ", " 34 ", "x"}) {
     warnings_.clear();

@@ -124,6 +124,17 @@ class SetupDialogTest : public QObject {
     QCOMPARE(s.helixorStyle, 0);
     d.findChild<QComboBox*>("Combo2")->setCurrentIndex(5);
     QCOMPARE(s.outputOrf, 5);
+    // The host list, appended under the genetic code: E. coli first, "none" last.
+    auto* host = d.findChild<QComboBox*>("Combo5");
+    QVERIFY(host);
+    QCOMPARE(host->count(), 6);
+    QCOMPARE(host->itemText(0), QString("E. coli dam+ dcm+"));
+    QCOMPARE(host->itemText(5), QString("none"));
+    host->setCurrentIndex(4);
+    QCOMPARE(s.hostMethylation, 4);
+    QTest::mouseClick(d.findChild<QCheckBox*>("Check6"), Qt::LeftButton, {}, QPoint(8, 10));
+    QVERIFY(s.ecoKIMethylation);
+    QVERIFY(d.rect().contains(host->geometry()));
     QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QVERIFY(!d.isVisible());
     // Hidden, not destroyed: the controls keep the change.
