@@ -6,7 +6,6 @@
 #include "commands.h"
 #include "companion.h"
 #include "helixor/analysis/cloning_plan.h"
-#include "platform/atomic_file.h"
 #include "platform/text_rules.h"
 
 // Cloning plans between a vector and an insert, from the enzyme list the settings name.
@@ -49,20 +48,6 @@ bool ParseSpan(const std::string& text, size_t length, bool circular, helixor::S
   return true;
 }
 
-std::string Folder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// The first of the candidates that can be read.
-std::optional<std::string> ReadBeside(const std::string& listPath, const char* name, std::string& bytes) {
-  for (const std::string& folder : {Folder(listPath), platform::DataDir()}) {
-    const std::string path = folder + "/" + name;
-    if (platform::ReadWholeFile(path, bytes)) return path;
-  }
-  return std::nullopt;
-}
-
 std::string JsonText(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -97,7 +82,7 @@ struct PlanOptions {
   FileOptions insert;
   std::string region;
   std::string keep;
-  std::string host = "dam+dcm+";
+  std::string host;  // empty: the host chosen in Setup
   bool ecoKI = false;
   std::optional<double> maxPrice;
   bool twoStep = false;
@@ -119,21 +104,22 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
   sub->add_option("--region", o->region, "where the vector may be opened, A..B (1-based; default the whole vector)");
   sub->add_option("--keep", o->keep, "the part of the insert to clone, C..D (default the whole insert)");
   sub->add_option("--host", o->host,
-                  "the host the DNA was grown in: dam+dcm+ (default), dam-dcm-, dam+dcm-, dam-dcm+, cpg or none");
+                  "the host the DNA was grown in: dam+dcm+, dam-dcm-, dam+dcm-, dam-dcm+, cpg or none (default: as in Setup, else dam+dcm+)");
   sub->add_flag("--ecoki", o->ecoKI, "the host methylates EcoKI sites too");
   sub->add_option("--max-price", o->maxPrice, "leave out plans whose enzymes cost more than X in all");
   sub->add_flag("--two-step", o->twoStep, "also list pairs that share no buffer, after the others");
   sub->add_flag("--json", o->json, "print the plans as JSON");
   sub->add_option("--list", o->list, "the enzyme list (default: the one named in Helixor.dat)");
   table.push_back({sub, [o]() -> int {
-    const std::optional<helixor::Host> host = helixor::HostFromText(o->host);
-    if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
     LoadedFile vector, insert;
     if (o->vector.file == "-" && o->insert.file == "-")
       return companion::Fail(kProgram, "only one of VECTOR and INSERT can be standard input");
     if (int rc = LoadFile(o->vector, vector)) return rc;
     if (int rc = LoadFile(o->insert, insert)) return rc;
     LoadSettings(vector.settings);
+    const std::optional<helixor::Host> host =
+        o->host.empty() ? helixor::HostFromIndex(vector.settings.hostMethylation) : helixor::HostFromText(o->host);
+    if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
     const helixor::EnzymeListRead read =
         o->list.empty() ? vector.open.Enzymes() : helixor::ReadEnzymeListFile(o->list);
     if (!read.found || read.list.enzymes.empty()) return companion::Fail(kProgram, read.message);
@@ -152,28 +138,14 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
     if (request.keep.start == request.keep.end && !request.insertCircular)
       request.keep = helixor::Span{0, request.insert.size()};
     request.enzymes = &read.list;
-    request.host = helixor::HostMethylation::Of(*host, o->ecoKI);
+    request.host = helixor::HostMethylation::Of(*host, o->ecoKI || vector.settings.ecoKIMethylation);
     request.twoStep = o->twoStep;
     request.maxPrice = o->maxPrice;
 
-    std::string bytes;
-    helixor::MethylationTable methylation;
-    if (const auto path = ReadBeside(read.path, helixor::kMethylationFileName, bytes)) {
-      helixor::MethylationTableRead m = helixor::ParseMethylationTable(bytes, *path);
-      if (!m.message.empty()) std::fprintf(stderr, "%s: %s; only the rows above it are used\n", kProgram, m.message.c_str());
-      methylation = std::move(m.table);
-    } else if (request.host.Any()) {
-      std::fprintf(stderr, "%s: no %s beside the enzyme list: every methylated site counts as unknown\n", kProgram,
-                   helixor::kMethylationFileName);
-    }
-    request.methylation = &methylation;
-    helixor::BufferTable buffers;
-    if (ReadBeside(read.path, "Cut_buf.dat", bytes)) {
-      buffers = helixor::ParseBufferTable(bytes);
-      request.buffers = &buffers;
-    } else {
-      std::fprintf(stderr, "%s: no Cut_buf.dat beside the enzyme list: buffers are not checked\n", kProgram);
-    }
+    const helixor::PlanTables tables = helixor::ReadPlanTables(read.path, platform::DataDir(), request.host.Any());
+    for (const std::string& note : tables.notes) std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str());
+    request.methylation = &tables.methylation;
+    if (tables.haveBuffers) request.buffers = &tables.buffers;
 
     const helixor::PlanResult result = helixor::PlanCloning(request);
     const size_t n = request.vector.size();

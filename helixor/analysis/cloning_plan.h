@@ -51,6 +51,16 @@ std::string BufferName(char number);
 // enzyme has no buffer in the table.
 std::string SharedBuffers(const BufferTable& table, const std::vector<std::string>& enzymes);
 
+// The tables a plan reads beside the enzyme list (or among the shipped data files): the
+// methylation sensitivities and the buffers. `notes` says what is missing or unreadable.
+struct PlanTables {
+  MethylationTable methylation;
+  BufferTable buffers;
+  bool haveBuffers = false;
+  std::vector<std::string> notes;
+};
+PlanTables ReadPlanTables(const std::string& listPath, const std::string& dataDir, bool hostMethylates);
+
 // 0-based half-open spans; on a circle `end` below `start` runs across the origin, and a
 // span with start == end on a circle is the whole molecule.
 struct Span {
