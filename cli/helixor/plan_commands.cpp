@@ -13,41 +13,6 @@ namespace helixor_cli {
 
 namespace {
 
-// "A..B", 1-based and inclusive; on a circle B may lie before A (the span runs across the origin).
-bool ParseSpan(const std::string& text, size_t length, bool circular, helixor::Span& span, std::string& why) {
-  const size_t dots = text.find("..");
-  auto number = [](std::string_view s, size_t& out) {
-    if (s.empty() || s.size() > 18) return false;
-    out = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9') return false;
-      out = out * 10 + static_cast<size_t>(c - '0');
-    }
-    return true;
-  };
-  size_t a = 0, b = 0;
-  if (dots == std::string::npos || !number(std::string_view(text).substr(0, dots), a) ||
-      !number(std::string_view(text).substr(dots + 2), b)) {
-    why = "\"" + text + "\" is not of the form A..B";
-    return false;
-  }
-  if (a < 1 || b < 1 || a > length || b > length) {
-    why = text + " lies outside the " + std::to_string(length) + " bases";
-    return false;
-  }
-  if (b < a && !circular) {
-    why = text + " ends before it starts";
-    return false;
-  }
-  span = helixor::Span{a - 1, b};
-  if (span.end == length && span.start == 0) span = helixor::Span{0, 0};
-  if (circular && span.end == span.start) {
-    why = text + " is empty";
-    return false;
-  }
-  return true;
-}
-
 std::string JsonText(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -131,9 +96,9 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
     request.insertCircular = insert.open.Circular();
     std::string why;
     request.keep = helixor::Span{0, request.insert.size()};
-    if (!o->region.empty() && !ParseSpan(o->region, request.vector.size(), true, request.region, why))
+    if (!o->region.empty() && !helixor::ParseSpanText(o->region, request.vector.size(), true, request.region, why))
       return companion::Fail(kProgram, "--region: " + why);
-    if (!o->keep.empty() && !ParseSpan(o->keep, request.insert.size(), request.insertCircular, request.keep, why))
+    if (!o->keep.empty() && !helixor::ParseSpanText(o->keep, request.insert.size(), request.insertCircular, request.keep, why))
       return companion::Fail(kProgram, "--keep: " + why);
     if (request.keep.start == request.keep.end && !request.insertCircular)
       request.keep = helixor::Span{0, request.insert.size()};

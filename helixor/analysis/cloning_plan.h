@@ -68,6 +68,10 @@ struct Span {
   size_t end = 0;
 };
 
+// "A..B", 1-based and inclusive, as a span of a molecule of `length` bases; on a circle B may
+// lie before A. The whole molecule comes back as {0, 0}. False with `why` for another text.
+bool ParseSpanText(std::string_view text, size_t length, bool circular, Span& span, std::string& why);
+
 struct PlanRequest {
   std::string vector;  // letters, any case; the vector is circular
   Span region;         // where the vector may be opened

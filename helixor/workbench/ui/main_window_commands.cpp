@@ -131,6 +131,8 @@ std::vector<MainWindow::CommandRow> MainWindow::ButtonAndLaterRows() {
        [](MainWindow& w) { w.PrintPresentationCommand(); }},
       {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowDigest(); }},
       {"FunctionMenu", "Map...", "map", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowMap(); }},
+      {"FunctionMenu", "Cloning plan...", "cloningplan", {}, -1, nullptr,
+       [](MainWindow& w) { w.tools_->ShowCloningPlan(); }},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "helixor/workbench/ui/tool_windows.h"
 
+#include "helixor/analysis/ui/cloning_plan_window.h"
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/analysis/ui/features_window.h"
 #include "helixor/analysis/ui/map_window.h"
@@ -27,5 +28,6 @@ Window& ToolWindows::Show(std::unique_ptr<Window>& window) {
 FeaturesWindow& ToolWindows::ShowFeatures() { return Show(features_); }
 DigestWindow& ToolWindows::ShowDigest() { return Show(digest_); }
 MapWindow& ToolWindows::ShowMap() { return Show(map_); }
+CloningPlanWindow& ToolWindows::ShowCloningPlan() { return Show(plan_); }
 
 }  // namespace helixor

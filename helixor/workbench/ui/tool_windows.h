@@ -1,11 +1,12 @@
 #pragma once
-// The tool windows over the open sequence (Features, Digest, Map): each made on first use,
+// The tool windows over the open sequence (Features, Digest, Map, Cloning plan): each made on first use,
 // then shown and raised again. They follow the sequence themselves, through its notices.
 #include <QWidget>
 #include <memory>
 
 namespace helixor {
 
+class CloningPlanWindow;
 class DigestWindow;
 class FeaturesWindow;
 class MapWindow;
@@ -20,6 +21,7 @@ class ToolWindows {
   FeaturesWindow& ShowFeatures();
   DigestWindow& ShowDigest();
   MapWindow& ShowMap();
+  CloningPlanWindow& ShowCloningPlan();
 
  private:
   template <typename Window>
@@ -30,6 +32,7 @@ class ToolWindows {
   std::unique_ptr<FeaturesWindow> features_;
   std::unique_ptr<DigestWindow> digest_;
   std::unique_ptr<MapWindow> map_;
+  std::unique_ptr<CloningPlanWindow> plan_;
 };
 
 }  // namespace helixor

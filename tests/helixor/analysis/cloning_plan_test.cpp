@@ -303,3 +303,36 @@ TEST(Buffers, SharedNumbersAndNames) {
 
 }  // namespace
 }  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(Spans, ReadAsOneBasedInclusiveAndSayWhatIsWrong) {
+  struct Case {
+    const char* text;
+    bool circular;
+    bool ok;
+    size_t start, end;
+    const char* why;
+  };
+  for (const Case& c : {Case{"1..100", false, true, 0, 0, ""}, Case{"11..20", false, true, 10, 20, ""},
+                        Case{"90..10", true, true, 89, 10, ""}, Case{"90..10", false, false, 0, 0, "90..10 ends before it starts"},
+                        Case{"0..10", false, false, 0, 0, "0..10 lies outside the 100 bases"},
+                        Case{"5..101", false, false, 0, 0, "5..101 lies outside the 100 bases"},
+                        Case{"5-10", false, false, 0, 0, "\"5-10\" is not of the form A..B"},
+                        Case{"..10", false, false, 0, 0, "\"..10\" is not of the form A..B"},
+                        Case{"11..10", true, false, 0, 0, "11..10 is empty"}}) {
+    Span span;
+    std::string why;
+    EXPECT_EQ(ParseSpanText(c.text, 100, c.circular, span, why), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(span.start, c.start) << c.text;
+      EXPECT_EQ(span.end, c.end) << c.text;
+    } else {
+      EXPECT_EQ(why, c.why);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace helixor
