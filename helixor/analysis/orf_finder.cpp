@@ -53,7 +53,9 @@ std::optional<Selection> FindExtendedOrf(std::string_view text, size_t caret, co
   const size_t p = std::min(caret, text.size());
   const Frame frame{text, static_cast<int>((p + 1) % 3), code.table};
   const size_t codons = frame.Codons();
-  const size_t c = p / 3;
+  // The reference codon c + 1 begins at the letter right after the caret in every frame:
+  // at offset f + 3c - 1 = p.
+  const size_t c = (p + 1) / 3;
 
   // Last stop at an index <= c (1-based), 0 when none.
   size_t u = 0;

@@ -23,7 +23,10 @@ check 0 "3 12" "$cli" orf "$orf" --caret 6
 check 0 "3 12" "$cli" orf "$orf" --caret 6 --extended
 check 0 "0 3" "$cli" orf "$orf" --caret 0 --extended
 check 0 "3 0" "$cli" orf "$orf" --caret 0
-check 0 "2 3" "$cli" orf "$(seq gg.seq GGTAAGGGCCC)" --caret 5
+check 0 "5 6" "$cli" orf "$(seq gg.seq GGTAAGGGCCC)" --caret 5
+# The codons begin right after the caret in every frame, also right before a start behind a stop.
+check 0 "5 12" "$cli" orf "$(seq ccorf.seq CCTAAATGAAACCCTGAGG)" --caret 5
+check 0 "5 12" "$cli" orf "$(seq ccorf.seq CCTAAATGAAACCCTGAGG)" --caret 5 --extended
 check 0 "0 12" "$cli" orf "$(seq nom.seq GGGAAAGGGTAA)" --caret 0
 check 1 "" "$cli" orf "$orf" --caret 18
 check 2 "" "$cli" orf "$orf"
