@@ -62,8 +62,9 @@ gg=$(seq gg2.seq GG)
 [ "$(sed -n 2p "$work/mw")" = $'A\t0\t0' ] || fail "mw GG row A is '$(sed -n 2p "$work/mw")'"
 at=$(seq at.seq AT)
 [ "$("$cli" mw "$at" --kind ssdna | head -n 1)" = 635.42 ] || fail "mw AT single strand"
-[ "$("$cli" mw "$at" --kind oligo | head -n 1)" = 537.42 ] || fail "mw AT oligo"
-[ "$("$cli" mw "$(seq v.seq V)" --kind ssdna | head -n 1)" = 0 ] || fail "mw V single strand"
+[ "$("$cli" mw "$at" --kind oligo | head -n 1)" = 555.44 ] || fail "mw AT oligo"
+[ "$("$cli" mw "$(seq v.seq ACGV)" --kind ssdna | head -n 1)" = 1260.14 ] || fail "mw ACGV single strand"
+[ "$("$cli" mw "$(seq u.seq ACGU)" --kind ssdna | head -n 1)" = 1239.77 ] || fail "mw ACGU single strand"
 [ "$("$cli" mw "$(seq ax.seq GGAX)" --select 2:2 | sed -n '1p;2p' | tr '\n' ' ')" = $'89.09 A\t1\t50 ' ] ||
   fail "mw of the selection AX"
 check 2 "" "$cli" mw "$gg" --kind rna
