@@ -16,11 +16,10 @@ namespace {
 // The finders ask only where the stops and the first M of a translation are, so they read
 // codons in place: a caret in a 10 Mbp sequence costs no copy of it.
 
-// The genetic-code letter of three characters, or '?' when one of them is not a base.
+// The genetic-code letter of three characters, read as the translator reads them.
 char CodonLetter(const GeneticCodeTable& table, char a, char b, char c) {
-  const int x = kCodonDigit[static_cast<unsigned char>(a)], y = kCodonDigit[static_cast<unsigned char>(b)],
-            z = kCodonDigit[static_cast<unsigned char>(c)];
-  return (x | y | z) < 0 ? '?' : table.amino[static_cast<size_t>(CodonIndex(x, y, z))];
+  const char codon[3] = {a, b, c};
+  return TranslateCodon(codon, table.amino.data());
 }
 
 // The frame string F: a blank followed by the text, with the first f characters dropped.
