@@ -88,6 +88,7 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                        LoadedFile loaded;
                        FileOptions options;
                        options.file = *file;
+                       options.assembledEntries = true;  // listed with their length, 0
                        if (int rc = LoadFile(options, loaded)) return rc;
                        size_t index = 1;
                        for (const helixor::RecordSummary& r : loaded.document.records) {
