@@ -27,10 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-# The test builds fail on any compiler warning; a build to run only shows them.
-werror=OFF
-if [ "$mode" = test ]; then werror=ON; fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHELIXOR_WERROR=$werror >/dev/null
+# run and test build the same folder with the same settings, so whichever comes second
+# rebuilds nothing; like every build of this code, it fails on a compiler warning.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHELIXOR_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 
 case "$mode" in

@@ -11,6 +11,7 @@
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/core/edit_model.h"
 #include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/replaced_header.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
@@ -88,6 +89,7 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                        LoadedFile loaded;
                        FileOptions options;
                        options.file = *file;
+                       options.assembledEntries = true;  // listed with their length, 0
                        if (int rc = LoadFile(options, loaded)) return rc;
                        size_t index = 1;
                        for (const helixor::RecordSummary& r : loaded.document.records) {
@@ -119,16 +121,26 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                        helixor::Document& doc = file.document;
                        const bool toStdout = options->out == "-";
                        // As the Save dialog does when another layout is chosen, the old header is
-                       // kept in the ".des": before the input is replaced by its conversion, else
-                       // once the output is written, so a failed conversion leaves the folder as
-                       // it was.
+                       // kept in a ".des", here beside the output (beside the input for standard
+                       // output) and never over one that holds something else: before the input
+                       // is replaced by its conversion, else once the output is written, so a
+                       // failed conversion leaves the folder as it was.
                        const bool newLayout = options->format != doc.seqFormat;
                        const bool fromStdin = options->in.file == "-";
-                       helixor::Document original = doc;
-                       auto keepHeader = [&original, format = options->format] {
-                         if (helixor::FileResult kept = helixor::ChangeSeqFormat(original, format); !kept)
-                           return companion::Fail(kProgram, kept.message);
-                         std::fprintf(stderr, "%s: the old header is kept in %s\n", kProgram, original.desPath.c_str());
+                       const helixor::Document original = doc;
+                       auto keepHeader = [&original, &options, toStdout] {
+                         auto kept = helixor::KeepReplacedHeader(toStdout ? original.currentPath : options->out,
+                                                                 original.seqHeader, {options->in.file, options->out});
+                         // An output name too long to take ".des" still has the input's folder.
+                         if (!kept && !toStdout)
+                           if (auto inputs = helixor::KeepReplacedHeader(original.currentPath, original.seqHeader,
+                                                                         {options->in.file, options->out}))
+                             kept = std::move(inputs);
+                         if (!kept) return companion::Fail(kProgram, kept.message());
+                         if (!kept->passedBy.empty())
+                           std::fprintf(stderr, "%s: %s holds something else and is left as it was\n", kProgram,
+                                        kept->passedBy.c_str());
+                         std::fprintf(stderr, "%s: the old header is kept in %s\n", kProgram, kept->path.c_str());
                          return 0;
                        };
                        const bool replacesInput =

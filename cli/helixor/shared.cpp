@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "companion.h"
+#include "helixor/files/assembled_entry.h"
 #include "helixor/files/sequence_file.h"
 
 namespace helixor_cli {
@@ -62,6 +63,10 @@ int LoadFile(const FileOptions& options, LoadedFile& file) {
       fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1)
                 : helixor::ReadSequenceFile(path, doc, letters, options.record - 1);
   if (!r) return companion::Fail(kProgram, r.message);
+  if (!options.assembledEntries) {
+    const std::string why = helixor::AssembledEntryRefusal(doc, letters, fromStdin ? "standard input" : path);
+    if (!why.empty()) return companion::Fail(kProgram, why);
+  }
   helixor::DeriveOutputNames(doc);
   file.open.model().SetTextRaw(std::move(letters));
   if (!options.select.empty()) {

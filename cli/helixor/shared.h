@@ -21,6 +21,7 @@ struct FileOptions {
   std::string file;
   size_t record = 1;   // 1-based
   std::string select;  // START:LENGTH, empty for none
+  bool assembledEntries = false;  // take an entry assembled from others (no letters) as read
 };
 // FILE (positional, "-" for standard input) and --record N; --select too when asked.
 void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect);

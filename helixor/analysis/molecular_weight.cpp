@@ -12,9 +12,29 @@ namespace helixor {
 namespace {
 
 constexpr int64_t kWater = 1802;
-constexpr int64_t kPhosphate = 9800;
+// Taking off the 5' phosphate of an oligonucleotide removes HPO3 (the oxygen that bridged
+// it stays as the 5' OH), not phosphoric acid.
+constexpr int64_t kFivePrimePhosphate = 7998;
 
 int64_t Cents(double daltons) { return std::llround(daltons * 100.0); }
+
+// Nucleotide letters the shared table has no weight for: it is addressed through the
+// amino-acid alphabet, where V holds 0.00 and U and B have no place. V (A/C/G) and B (C/G/T)
+// carry the mean of their bases as the other ambiguity letters do; U is dUMP.
+std::optional<int64_t> NucleotideCents(char upper) {
+  switch (upper) {
+    case 'U':
+      return 30818;
+    case 'B':
+      return Cents((NucleotideWeight(AminoAcidIndex('C')) + NucleotideWeight(AminoAcidIndex('G')) +
+                    NucleotideWeight(AminoAcidIndex('T'))) / 3.0);
+    case 'V':
+      return Cents((NucleotideWeight(AminoAcidIndex('A')) + NucleotideWeight(AminoAcidIndex('C')) +
+                    NucleotideWeight(AminoAcidIndex('G'))) / 3.0);
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -25,12 +45,23 @@ MolecularWeight CalculateMolecularWeight(std::string_view sequence, MoleculeKind
   std::array<uint8_t, 256> indexOf{};
   for (int c = 0; c < 256; ++c) indexOf[c] = static_cast<uint8_t>(AminoAcidIndex(platform::UpperAscii(static_cast<char>(c))));
 
+  std::array<int64_t, 256> byteCents{};
+  for (int c = 0; c < 256; ++c) {
+    const char upper = platform::UpperAscii(static_cast<char>(c));
+    const std::optional<int64_t> own = kind == MoleculeKind::Protein ? std::nullopt : NucleotideCents(upper);
+    byteCents[c] = own ? *own - kWater : residueCents[indexOf[c]];
+  }
+
+  std::array<int64_t, 256> byteCounts{};
+  for (const char c : sequence) ++byteCounts[static_cast<unsigned char>(c)];
   MolecularWeight result;
-  for (const char c : sequence) ++result.counts[indexOf[static_cast<unsigned char>(c)]];
   result.residues = static_cast<int64_t>(sequence.size());
-  for (int k = 0; k <= 20; ++k) result.centiDaltons += result.counts[k] * residueCents[k];
+  for (int c = 0; c < 256; ++c) {
+    result.counts[indexOf[c]] += byteCounts[c];
+    result.centiDaltons += byteCounts[c] * byteCents[c];
+  }
   result.centiDaltons += kWater;
-  if (kind == MoleculeKind::DephosphorylatedOligo) result.centiDaltons -= kPhosphate;
+  if (kind == MoleculeKind::DephosphorylatedOligo) result.centiDaltons -= kFivePrimePhosphate;
   return result;
 }
 

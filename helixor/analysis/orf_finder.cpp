@@ -16,11 +16,10 @@ namespace {
 // The finders ask only where the stops and the first M of a translation are, so they read
 // codons in place: a caret in a 10 Mbp sequence costs no copy of it.
 
-// The genetic-code letter of three characters, or '?' when one of them is not a base.
+// The genetic-code letter of three characters, read as the translator reads them.
 char CodonLetter(const GeneticCodeTable& table, char a, char b, char c) {
-  const int x = kCodonDigit[static_cast<unsigned char>(a)], y = kCodonDigit[static_cast<unsigned char>(b)],
-            z = kCodonDigit[static_cast<unsigned char>(c)];
-  return (x | y | z) < 0 ? '?' : table.amino[static_cast<size_t>(CodonIndex(x, y, z))];
+  const char codon[3] = {a, b, c};
+  return TranslateCodon(codon, table.amino.data());
 }
 
 // The frame string F: a blank followed by the text, with the first f characters dropped.
@@ -53,7 +52,9 @@ std::optional<Selection> FindExtendedOrf(std::string_view text, size_t caret, co
   const size_t p = std::min(caret, text.size());
   const Frame frame{text, static_cast<int>((p + 1) % 3), code.table};
   const size_t codons = frame.Codons();
-  const size_t c = p / 3;
+  // The reference codon c + 1 begins at the letter right after the caret in every frame:
+  // at offset f + 3c - 1 = p.
+  const size_t c = (p + 1) / 3;
 
   // Last stop at an index <= c (1-based), 0 when none.
   size_t u = 0;

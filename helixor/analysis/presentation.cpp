@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "helixor/core/genetic_codes.h"
+#include "helixor/core/sequence_kernels.h"
 #include "helixor/core/sequence_tables.h"
 #include "platform/text_rules.h"
 
@@ -185,8 +186,18 @@ class AminoSource : public LineSource {
     } else if (from + 3 <= size + 2) {
       int d[3];
       for (size_t j = 0; j < 3; ++j) d[j] = from + j < size ? digit_[static_cast<unsigned char>(q_[from + j])] : -1;
-      if (d[0] < 0 || d[1] < 0 || d[2] < 0) {
+      if (from + 3 > size) {
         w[k++] = '?';
+      } else if (d[0] < 0 || d[1] < 0 || d[2] < 0) {
+        // Ambiguity letters: read as the translator reads them. The complement turns any
+        // other character into N, so such a codon is settled before it is complemented.
+        const char* c = q_.data() + from;
+        const bool letters = kernels::kBaseSet[static_cast<unsigned char>(c[0])] &&
+                             kernels::kBaseSet[static_cast<unsigned char>(c[1])] &&
+                             kernels::kBaseSet[static_cast<unsigned char>(c[2])];
+        const char codon[3] = {c[0], c[1], c[2]};
+        const char reversed[3] = {ComplementBase(c[2]), ComplementBase(c[1]), ComplementBase(c[0])};
+        w[k++] = !letters ? '?' : TranslateCodon(frame_.reverse ? reversed : codon, amino_.data());
       } else if (frame_.reverse) {
         // The reverse complement of the codon: its complemented letters in reverse order.
         w[k++] = amino_[static_cast<size_t>(CodonIndex(3 - d[2], 3 - d[1], 3 - d[0]))];

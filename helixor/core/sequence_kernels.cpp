@@ -131,12 +131,31 @@ void ReverseComplementPlain(char* lo, char* hi) {
   }
 }
 
+char AmbiguousCodonLetter(const char* codon, const char* code) {
+  const unsigned sets[3] = {kBaseSet[Byte(codon[0])], kBaseSet[Byte(codon[1])], kBaseSet[Byte(codon[2])]};
+  char letter = 0;
+  for (int a = 0; a < 4; ++a) {
+    if (!(sets[0] >> a & 1)) continue;
+    for (int b = 0; b < 4; ++b) {
+      if (!(sets[1] >> b & 1)) continue;
+      for (int c = 0; c < 4; ++c) {
+        if (!(sets[2] >> c & 1)) continue;
+        const char here = code[CodonIndex(a, b, c)];
+        if (letter != 0 && here != letter) return '?';
+        letter = here;
+      }
+    }
+  }
+  return letter == 0 ? '?' : letter;
+}
+
 void TranslateCodonsPlain(const char* in, size_t codons, char* out, const char* code) {
   for (size_t j = 0; j < codons; ++j, in += 3) {
     unsigned char a = kCodonDigit[Byte(in[0])];
     unsigned char b = kCodonDigit[Byte(in[1])];
     unsigned char c = kCodonDigit[Byte(in[2])];
-    out[j] = ((a | b | c) & kBad) ? '?' : code[CodonIndex(a, b, c)];
+    // The codon is read before its letter is stored, so out may trail in.
+    out[j] = ((a | b | c) & kBad) ? AmbiguousCodonLetter(in, code) : code[CodonIndex(a, b, c)];
   }
 }
 
@@ -209,9 +228,13 @@ HX_AVX2 void TranslateCodonsVector(const char* in, size_t codons, char* out, con
     __m256i idx = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(base[0], three), 4),
                                                   _mm256_slli_epi16(_mm256_and_si256(base[1], three), 2)),
                                   _mm256_and_si256(base[2], three));
-    __m256i letters = Lookup64(idx, t0, t1, t2, t3);
     __m256i isBad = _mm256_cmpeq_epi8(bad, badBit);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(letters, _mm256_set1_epi8('?'), isBad));
+    if (_mm256_movemask_epi8(isBad) != 0) {
+      // Ambiguity letters or other characters: the plain loop reads them codon by codon.
+      TranslateCodonsPlain(in, 32, out, letters64);
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), Lookup64(idx, t0, t1, t2, t3));
   }
   TranslateCodonsPlain(in, codons - j, out, letters64);
 }

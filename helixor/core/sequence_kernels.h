@@ -3,6 +3,7 @@
 // AVX2, chosen at run time). Both give the same bytes; the tests hold them to each other.
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "helixor/core/sequence_tables.h"
 
@@ -31,6 +32,25 @@ inline constexpr ByteTable kCodonDigit = [] {
   }
   return t;
 }();
+
+// The bases an IUPAC nucleotide letter stands for, one bit per codon digit (A 1, C 2, G 4,
+// T 8), either letter case; 0 for every other byte.
+inline constexpr ByteTable kBaseSet = [] {
+  ByteTable t{};
+  constexpr std::array<std::pair<char, unsigned char>, 15> sets = {{{'A', 1},  {'C', 2},  {'G', 4},  {'T', 8},
+                                                                    {'R', 5},  {'Y', 10}, {'S', 6},  {'W', 9},
+                                                                    {'K', 12}, {'M', 3},  {'B', 14}, {'D', 13},
+                                                                    {'H', 11}, {'V', 7},  {'N', 15}}};
+  for (const auto& [letter, bases] : sets) {
+    t[Byte(letter)] = bases;
+    t[Byte(static_cast<char>(letter - 'A' + 'a'))] = bases;
+  }
+  return t;
+}();
+
+// The letter of a codon that holds ambiguity letters: the amino acid (or stop) every codon
+// it stands for reads as, or '?' when they differ or a character is no nucleotide letter.
+char AmbiguousCodonLetter(const char* codon, const char* code);
 
 // Bytes a sequence file contributes to the sequence: the letters and the hyphen.
 inline constexpr ByteTable kSequenceByte = [] {

@@ -51,6 +51,12 @@ int BaseDigit(char c) {
   return d == kernels::kBad ? -1 : d;
 }
 
+char TranslateCodon(const char* codon, const char* code) {
+  char letter;
+  kernels::TranslateCodonsPlain(codon, 1, &letter, code);
+  return letter;
+}
+
 void TranslateDna(std::string& text) { TranslateDna(text, StandardGeneticCode()); }
 
 void TranslateDna(std::string& text, const GeneticCodeTable& code) {

@@ -44,6 +44,11 @@ inline constexpr std::array<int8_t, 256> kCodonDigit = [] {
   return t;
 }();
 
+// The letter of the codon at codon[0..2] in the 64-letter `code` (either letter case): a
+// codon with ambiguity letters reads as the amino acid all its codons name (GGN is G), and
+// as '?' when they name two or a character is no nucleotide letter.
+char TranslateCodon(const char* codon, const char* code);
+
 // Replaces `text` by its translation; strings shorter than 3 are left unchanged.
 void TranslateDna(std::string& text);
 

@@ -23,7 +23,10 @@ check 0 "3 12" "$cli" orf "$orf" --caret 6
 check 0 "3 12" "$cli" orf "$orf" --caret 6 --extended
 check 0 "0 3" "$cli" orf "$orf" --caret 0 --extended
 check 0 "3 0" "$cli" orf "$orf" --caret 0
-check 0 "2 3" "$cli" orf "$(seq gg.seq GGTAAGGGCCC)" --caret 5
+check 0 "5 6" "$cli" orf "$(seq gg.seq GGTAAGGGCCC)" --caret 5
+# The codons begin right after the caret in every frame, also right before a start behind a stop.
+check 0 "5 12" "$cli" orf "$(seq ccorf.seq CCTAAATGAAACCCTGAGG)" --caret 5
+check 0 "5 12" "$cli" orf "$(seq ccorf.seq CCTAAATGAAACCCTGAGG)" --caret 5 --extended
 check 0 "0 12" "$cli" orf "$(seq nom.seq GGGAAAGGGTAA)" --caret 0
 check 1 "" "$cli" orf "$orf" --caret 18
 check 2 "" "$cli" orf "$orf"
@@ -59,8 +62,9 @@ gg=$(seq gg2.seq GG)
 [ "$(sed -n 2p "$work/mw")" = $'A\t0\t0' ] || fail "mw GG row A is '$(sed -n 2p "$work/mw")'"
 at=$(seq at.seq AT)
 [ "$("$cli" mw "$at" --kind ssdna | head -n 1)" = 635.42 ] || fail "mw AT single strand"
-[ "$("$cli" mw "$at" --kind oligo | head -n 1)" = 537.42 ] || fail "mw AT oligo"
-[ "$("$cli" mw "$(seq v.seq V)" --kind ssdna | head -n 1)" = 0 ] || fail "mw V single strand"
+[ "$("$cli" mw "$at" --kind oligo | head -n 1)" = 555.44 ] || fail "mw AT oligo"
+[ "$("$cli" mw "$(seq v.seq ACGV)" --kind ssdna | head -n 1)" = 1260.14 ] || fail "mw ACGV single strand"
+[ "$("$cli" mw "$(seq u.seq ACGU)" --kind ssdna | head -n 1)" = 1239.77 ] || fail "mw ACGU single strand"
 [ "$("$cli" mw "$(seq ax.seq GGAX)" --select 2:2 | sed -n '1p;2p' | tr '\n' ' ')" = $'89.09 A\t1\t50 ' ] ||
   fail "mw of the selection AX"
 check 2 "" "$cli" mw "$gg" --kind rna

@@ -64,15 +64,19 @@ rm des/lac.des
 "$hx" convert des/lac.gb des/again.gb --format genbank > out 2> err
 check "same layout: nothing said" "" "$(cat err)"
 [ -e des/lac.des ] && { echo "FAIL: a .des was written for the same layout"; fails=$((fails + 1)); }
-# A sequence that is its own ".des" is not replaced by its header; converted into itself, it
-# is not converted either.
+# A sequence that is its own ".des" is not replaced by its header: the header goes to the
+# next free name, and only then is the sequence converted into itself.
 cp seq.gb own.des
 "$hx" convert own.des own.embl --format embl > out 2> err; rc=$?
-check "own .des: exit" 1 "$rc"
-check "own .des: message" "helixor-cli: Cannot write \"own.des\": it is the sequence file \"own.des\" itself" "$(cat err)"
+check "own .des: exit" 0 "$rc"
+check "own .des: message" "helixor-cli: own.des holds something else and is left as it was
+helixor-cli: the old header is kept in own-2.des" "$(cat err)"
 cmp -s seq.gb own.des || { echo "FAIL: own.des was changed"; fails=$((fails + 1)); }
+check "own .des: header kept" "$("$hx" read seq.gb | sed '1d;$d')" "$(cat own-2.des)"
 "$hx" convert own.des own.des --format embl > out 2> err; rc=$?
-check "own .des into itself: exit" 1 "$rc"
-cmp -s seq.gb own.des || { echo "FAIL: own.des was converted"; fails=$((fails + 1)); }
+check "own .des into itself: exit" 0 "$rc"
+check "own .des into itself: header already kept" "helixor-cli: own.des holds something else and is left as it was
+helixor-cli: the old header is kept in own-2.des" "$(cat err)"
+check "own .des into itself: converted" "ID   own.des" "$(head -n 1 own.des | tr -d '\r')"
 
 finish "all name and target checks passed"

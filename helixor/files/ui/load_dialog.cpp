@@ -13,6 +13,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 
+#include "helixor/files/assembled_entry.h"
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
@@ -217,6 +218,10 @@ void LoadDialog::ok() {
       const std::optional<size_t> record = ChooseRecord(next.shortName, next.records, this);
       if (!record) return;
       if (*record != 0) result = ReadSequenceFile(next.currentPath, next, letters, *record, &report);
+    }
+    if (result) {
+      std::string why = AssembledEntryRefusal(next, letters, next.currentPath);
+      if (!why.empty()) result = FileResult::Failure(std::move(why));
     }
     if (result) {
       DeriveOutputNames(next);

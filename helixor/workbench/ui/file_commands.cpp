@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "helixor/files/assembled_entry.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
@@ -50,10 +51,18 @@ bool FileCommands::ReadStartupFile(ReadReport* report) {
   }
   platform::BusyCursor busy;
   std::string letters;
+  const Document before = document_;
   if (!ReadSequenceFile(document_.currentPath, document_, letters, 0, report)) {
     // What could not be read shows as an empty box; the undo text stays as it was.
     model_.SetTextRaw({});
     editor_.reloadDescription();
+    return false;
+  }
+  if (const std::string why = AssembledEntryRefusal(document_, letters, document_.currentPath); !why.empty()) {
+    document_ = before;
+    model_.SetTextRaw({});
+    editor_.reloadDescription();
+    hooks_.warn(platform::DecodeForDisplay(why));
     return false;
   }
   editor_.loadSequence(std::move(letters));
@@ -119,6 +128,10 @@ void FileCommands::ReadRecent(const std::string& path, ReadReport& report, bool&
   SplitCurrentPath(document_);
   std::string letters;
   FileResult r = ReadSequenceFile(document_.currentPath, document_, letters, 0, &report);
+  if (r) {
+    if (std::string why = AssembledEntryRefusal(document_, letters, document_.currentPath); !why.empty())
+      r = FileResult::Failure(std::move(why));
+  }
   if (r) {
     DeriveOutputNames(document_);
     editor_.loadSequence(std::move(letters));

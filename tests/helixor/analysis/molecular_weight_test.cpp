@@ -25,16 +25,28 @@ TEST(MolecularWeight, Cases) {
       {MoleculeKind::Protein, "RN", "288.28"},
       {MoleculeKind::Protein, "WW", "390.42"},
       {MoleculeKind::SingleStrandDna, "AT", "635.42"},
-      {MoleculeKind::DephosphorylatedOligo, "AT", "537.42"},
-      {MoleculeKind::SingleStrandDna, "V", "0"},
-      {MoleculeKind::SingleStrandDna, "VV", "-18.02"},
-      {MoleculeKind::DephosphorylatedOligo, "V", "-98"},
+      // Without its 5' phosphate an oligo is HPO3 (79.98) lighter.
+      {MoleculeKind::DephosphorylatedOligo, "AT", "555.44"},
+      // V (A/C/G) and B (C/G/T) weigh the mean of their bases, U weighs as dUMP: each adds
+      // its residue, none takes a water off.
+      {MoleculeKind::SingleStrandDna, "ACG", "949.61"},
+      {MoleculeKind::SingleStrandDna, "ACGV", "1260.14"},
+      {MoleculeKind::SingleStrandDna, "V", "328.55"},
+      {MoleculeKind::SingleStrandDna, "vv", "639.08"},
+      {MoleculeKind::SingleStrandDna, "B", "325.54"},
+      {MoleculeKind::SingleStrandDna, "U", "308.18"},
+      {MoleculeKind::SingleStrandDna, "ACGu", "1239.77"},
+      {MoleculeKind::DephosphorylatedOligo, "V", "248.57"},
+      {MoleculeKind::DephosphorylatedOligo, "U", "228.2"},
+      // In a protein they stay what the amino-acid table says.
+      {MoleculeKind::Protein, "V", "117.15"},
+      {MoleculeKind::Protein, "UB", "18.02"},
       // G weighs as dGMP: within 0.05 Da of Biopython's single-stranded DNA weights
       // (ACGT 1253.80, GGGG 1334.84, the 30-mer 9286.91).
       {MoleculeKind::SingleStrandDna, "acgt", "1253.8"},
       {MoleculeKind::SingleStrandDna, "GGGG", "1334.82"},
       {MoleculeKind::SingleStrandDna, "GATCCGGAATTCAAGCTTGCATGCCTGCAG", "9286.86"},
-      {MoleculeKind::DephosphorylatedOligo, "GATCCGGAATTCAAGCTTGCATGCCTGCAG", "9188.86"},
+      {MoleculeKind::DephosphorylatedOligo, "GATCCGGAATTCAAGCTTGCATGCCTGCAG", "9206.88"},
       // The two- to four-base letters that hold G: R 339.23, K 334.72, S 327.21, D 333.55, N 326.97.
       {MoleculeKind::SingleStrandDna, "RKSDN", "1589.6"},
       {MoleculeKind::Protein, "R", "174.2"},
@@ -63,6 +75,12 @@ TEST(MolecularWeight, CountsAndPercentages) {
   const MolecularWeight tenth = CalculateMolecularWeight("AAAAAAAAAW", MoleculeKind::Protein);
   EXPECT_EQ(FormatPercent(tenth, Row('W')), "10");
   EXPECT_EQ(FormatPercent(tenth, Row('A')), "90");
+
+  // A nucleotide letter with a weight of its own keeps its composition row.
+  const MolecularWeight dna = CalculateMolecularWeight("ACGUV", MoleculeKind::SingleStrandDna);
+  EXPECT_EQ(dna.counts[Row('V')], 1);
+  EXPECT_EQ(dna.counts[0], 1);
+  EXPECT_EQ(FormatPercent(dna, Row('V')), "20");
 }
 
 // A sum over many residues must still show exactly two decimals' worth of value.

@@ -127,7 +127,7 @@ class MolecularWeightWindowTest : public QObject {
     const struct {
       int kind;
       const char* weight;
-    } cases[] = {{0, "190.19"}, {2, "635.42"}, {1, "537.42"}};
+    } cases[] = {{0, "190.19"}, {2, "635.42"}, {1, "555.44"}};
     for (const auto& c : cases) {
       const QString before = Weight();
       combo->setCurrentIndex(c.kind);

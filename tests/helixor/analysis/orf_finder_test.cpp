@@ -23,9 +23,16 @@ TEST(OrfFinder, SelectsAroundTheCaret) {
       {"taaatgaaaccctgagg", 6, 3, 12, 3, 12},
       // Reference codon is the stop itself; the first ATG is the codon right behind it.
       {"TAAATGAAACCCTGAGG", 0, 0, 3, 3, 0},
-      // f = 0: the stop ending at the caret is downstream; no M in *GP.
-      {"GGTAAGGGCCC", 5, 2, 3, 2, 3},
-      // f = 1 and 2: a stop ending at the caret is upstream.
+      // A stop ending at the caret is upstream in every frame: codons begin after the caret.
+      {"GGTAAGGGCCC", 5, 5, 6, 5, 6},
+      {"GGTAAGGGCCC", 2, 2, 3, 2, 3},
+      // Caret right before a start that follows a stop, in each of the three frames.
+      {"CCTAAATGAAACCCTGAGG", 5, 5, 12, 5, 12},
+      {"CTAAATGAAACCCTGAGG", 4, 4, 12, 4, 12},
+      {"TAAATGAAACCCTGAGG", 3, 3, 12, 3, 12},
+      // f = 0 with a stop further upstream, and at the end of a text.
+      {"CCTAACCCATGTAA", 8, 5, 9, 8, 6},
+      {"GGGTAAGG", 8, 2, 6, 2, 6},
       {"GGGTAAGGG", 6, 6, 3, 6, 3},
       {"GGGGTAAGGG", 7, 7, 3, 7, 3},
       // No stop in the frame: from its first whole codon to the end of the text.
@@ -90,7 +97,8 @@ TEST(OrfFinder, AgreesWithTheWholeFrameTranslation) {
       for (char& ch : codon) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       protein += (codon == "TAA" || codon == "TAG" || codon == "TGA") ? '*' : 'x';
     }
-    const size_t c = p / 3;
+    const size_t c = (p + 1) / 3;
+    ASSERT_EQ(f + 3 * c, p + 1) << "the reference codon begins right after the caret";
     size_t u = 0;
     for (size_t j = 1; j <= c && j <= protein.size(); ++j)
       if (protein[j - 1] == '*') u = j;

@@ -127,6 +127,22 @@ TEST_F(PresentationTest, AminoLinesUseTheChosenGeneticCode) {
   }
 }
 
+TEST_F(PresentationTest, AmbiguousCodonsReadAsTheOneAminoAcidTheyName) {
+  // NCC is T or P, its reverse complement GGN only G; YAR is Q or a stop, its reverse
+  // complement YTR only L; X is no nucleotide letter on either strand.
+  text_ = "NCCXCCYARGGN";
+  const struct {
+    int orf;
+    std::string aminoLine;
+  } cases[] = {{3, "?  ?  ?  G  "}, {6, "G  ?  L  ?  "}};
+  for (const auto& c : cases) {
+    settings_.outputOrfOn = true;
+    settings_.outputOrf = c.orf;
+    ASSERT_TRUE(Run().written);
+    EXPECT_EQ(Read(document_.tmpPath), "        10\r\n" + text_ + "\r\n" + c.aminoLine + "\r\n") << "frames " << c.orf;
+  }
+}
+
 TEST_F(PresentationTest, SelectionChoosesTheFrameAndBlanksTheRest) {
   settings_.outputOrfOn = true;
   settings_.outputOrf = 0;

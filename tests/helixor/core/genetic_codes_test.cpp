@@ -118,6 +118,58 @@ TEST(GeneticCodes, TranslatorReadsEveryCodonWithTheTable) {
   }
 }
 
+// An ambiguity letter stands for the bases NCBI's IUPAC table gives it.
+const struct {
+  char letter;
+  const char* bases;
+} kAmbiguity[] = {{'R', "AG"}, {'Y', "CT"}, {'S', "CG"}, {'W', "AT"},  {'K', "GT"},  {'M', "AC"},
+                  {'B', "CGT"}, {'D', "AGT"}, {'H', "ACT"}, {'V', "ACG"}, {'N', "ACGT"}};
+
+TEST(GeneticCodes, AmbiguousCodonsReadAsTheOneAminoAcidTheyName) {
+  // Every table, every codon with one ambiguity letter in any place: the letter that all
+  // the plain codons it stands for share, else "?".
+  for (const GeneticCodeTable& t : GeneticCodeTables()) {
+    for (int place = 0; place < 3; ++place)
+      for (const auto& amb : kAmbiguity)
+        for (char x : BaseOrder)
+          for (char y : BaseOrder) {
+            std::string codon = {x, y};
+            codon.insert(codon.begin() + place, amb.letter);
+            std::string plain;
+            for (const char* b = amb.bases; *b; ++b) {
+              std::string one = codon;
+              one[static_cast<size_t>(place)] = *b;
+              TranslateDna(one, t);
+              plain += one;
+            }
+            const bool same = plain.find_first_not_of(plain[0]) == std::string::npos;
+            std::string got = codon;
+            TranslateDna(got, t);
+            ASSERT_EQ(got, std::string(1, same ? plain[0] : '?')) << "table " << t.id << " codon " << codon;
+          }
+  }
+  // Where the tables differ, so does the reading: the same codon in tables 1, 2 and 3.
+  const struct {
+    int table;
+    const char* dna;
+    const char* protein;
+  } cases[] = {
+      {1, "CTNMGRAGRATR", "LRR?"}, {2, "CTNMGRAGRATR", "L?*M"}, {3, "CTNMGRAGRATR", "TRRM"},
+      {11, "GGNCTNTCNTRA", "GLS*"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.dna;
+    TranslateDna(text, *FindGeneticCode(c.table));
+    EXPECT_EQ(text, c.protein) << "table " << c.table;
+  }
+}
+
+TEST(GeneticCodes, CodingSequenceWithAmbiguityLetters) {
+  // ATG GGN CTN AAR TCN TAA: what the entry's /translation says of such a CDS.
+  EXPECT_EQ(TranslateCodingSequence("ATGGGNCTNAARTCNTAA", StandardGeneticCode()), "MGLKS");
+  EXPECT_EQ(TranslateCodingSequence("ATGGGNAANTAA", StandardGeneticCode()), "MG?");
+}
+
 TEST(GeneticCodes, TableOneIsTheOldTranslator) {
   for (const char* dna : {"ATGGCCTAA", "atgnccTGATAGTAA", "ATGGC", "AT", "ATG-CCTAA"}) {
     std::string a = dna, b = dna;

@@ -31,18 +31,27 @@ std::string ReferenceReverseComplement(const std::string& s) {
   return out;
 }
 
+// The bases of a nucleotide letter (IUPAC), upper case; empty for anything else.
+std::string Bases(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string_view letters = "ACGTRYSWKMBDHVN";
+  const char* const bases[] = {"A",  "C",  "G",  "T",   "AG",  "CT",  "CG",  "AT",
+                               "GT", "AC", "CGT", "AGT", "ACT", "ACG", "ACGT"};
+  const size_t at = letters.find(c);
+  return at == std::string_view::npos || c == '\0' ? std::string() : bases[at];
+}
+
+// Codon by codon: the one letter all the plain codons of an ambiguous codon share, else '?'.
 std::string ReferenceTranslate(const std::string& s) {
   std::string out;
   for (size_t i = 0; i + 3 <= s.size(); i += 3) {
-    int idx = 0;
-    bool ok = true;
-    for (int k = 0; k < 3; ++k) {
-      char c = s[i + k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      size_t d = BaseOrder.find(c);
-      if (d == std::string_view::npos) ok = false; else idx = idx * 4 + static_cast<int>(d);
-    }
-    out += ok ? GeneticCode[static_cast<size_t>(idx)] : '?';
+    std::string letters;
+    for (char a : Bases(s[i]))
+      for (char b : Bases(s[i + 1]))
+        for (char c : Bases(s[i + 2]))
+          letters += GeneticCode[static_cast<size_t>(16 * BaseOrder.find(a) + 4 * BaseOrder.find(b) + BaseOrder.find(c))];
+    const bool one = !letters.empty() && letters.find_first_not_of(letters[0]) == std::string::npos;
+    out += one ? letters[0] : '?';
   }
   return out;
 }

@@ -102,6 +102,12 @@ TEST(TranslateDna, Cases) {
       {"AUG", "?"},         {"ATGGC", "M?"},      {"ATGG", "M?"},      {"AT", "AT"},
       {"", ""},             {"a", "a"},           {"TTTTTTTTT", "FFF"}, {"TGATAGTAA", "***"},
       {"AtG", "M"},         {"ATG ATG", "M??"},   {"\xff\xfe\xfd", "?"},
+      // Ambiguity letters that leave one amino acid (or the stop) read as it; two stay "?".
+      {"GGNCTNTCN", "GLS"}, {"ggnctntcn", "GLS"}, {"TARTRA", "**"},   {"MGRYTR", "RL"},
+      {"AANGAN", "??"},     {"ATH", "I"},         {"ATN", "?"},      {"NNN", "?"},
+      // A partial last codon stays "?" even when its two letters would fix the amino acid;
+      // U, "-" and blanks are no nucleotide letters.
+      {"GGNGG", "G?"},      {"GGU", "?"},         {"GG-", "?"},      {"GG ", "?"},
   };
   for (const auto& c : cases) {
     std::string s = c.in;

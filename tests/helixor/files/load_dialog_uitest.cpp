@@ -75,6 +75,7 @@ class LoadDialogTest : public QObject {
   void emblLoadedSavedAsGenBankAndReopened();
   void recordChooserOpensTheChosenRecord();
   void notASequenceIsRefused();
+  void assembledEntryIsRefused();
 };
 
 void LoadDialogTest::controlsAsDesigned() {
@@ -438,6 +439,30 @@ void LoadDialogTest::notASequenceIsRefused() {
   QTest::mouseClick(f.child<QPushButton>("Command1"), Qt::LeftButton);
   QTRY_COMPARE(answers.texts.size(), 1);
   QVERIFY2(answers.texts[0].contains("picture.nuc") && answers.texts[0].contains("not a sequence file"),
+           qPrintable(answers.texts[0]));
+  QVERIFY(f.dialog->isVisible());
+  QCOMPARE(f.model.Text(), std::string("ttttt"));
+  QVERIFY(f.doc.currentPath.empty());
+}
+
+void LoadDialogTest::assembledEntryIsRefused() {
+  // A CON entry: a recipe of pieces of other entries and no letters of its own.
+  Fixture f;
+  f.tmp.Put("assembled.nuc",
+            "LOCUS       CONTEST      700 bp    DNA     linear   CON 01-JAN-2000\n"
+            "ACCESSION   CONTEST\n"
+            "FEATURES             Location/Qualifiers\n"
+            "     source          1..700\n"
+            "CONTIG      join(AB000001.1:1..300,gap(100),\n"
+            "            complement(AB000002.2:1..300))\n"
+            "//\n");
+  QVERIFY(f.open());
+  f.goTo(f.tmp.dir());
+  f.click("assembled.nuc");
+  MessageBoxAnswerer answers({QMessageBox::Ok});
+  QTest::mouseClick(f.child<QPushButton>("Command1"), Qt::LeftButton);
+  QTRY_COMPARE(answers.texts.size(), 1);
+  QVERIFY2(answers.texts[0].contains("holds no sequence") && answers.texts[0].contains("AB000001.1, AB000002.2"),
            qPrintable(answers.texts[0]));
   QVERIFY(f.dialog->isVisible());
   QCOMPARE(f.model.Text(), std::string("ttttt"));
