@@ -109,8 +109,9 @@ Provenance ReadProvenance(const std::string& listBytes) {
 
 std::string DescribeProvenance(const Provenance& p) {
   std::string t;
-  for (const std::string& l : p.imports) t += l + "\n";
-  if (!p.pricesRead.empty()) t += p.pricesRead + "\n";
+  // Read from a file a person may have edited: shown escaped.
+  for (const std::string& l : p.imports) t += Escaped(l, 200) + "\n";
+  if (!p.pricesRead.empty()) t += Escaped(p.pricesRead, 200) + "\n";
   return t;
 }
 

@@ -133,13 +133,12 @@ platform::Result<std::vector<SiteEntry>> ReadSites(const std::string& text, cons
     e.site = platform::UpperAsciiCopy(f[1]);
     if (e.ncuts != 0) {
       const long siteLength = static_cast<long>(e.site.size());
-      for (long c : {e.c1, e.c2, e.c3, e.c4}) {
-        const long outside = c < 0 ? -c : (c > siteLength ? c - siteLength : 0);
-        if (outside > kMaxCutDistance)
-          return R::Failure(At(file, lineNumber) + "the cut " + std::to_string(c) + " of " + Escaped(e.name) + " lies " +
-                            std::to_string(outside) + " bases outside its site; at most " +
-                            std::to_string(kMaxCutDistance) + " are taken.");
-      }
+      // Compared before any arithmetic on c, which may be as large as a long goes.
+      for (long c : {e.c1, e.c2, e.c3, e.c4})
+        if (c < -kMaxCutDistance || c > siteLength + kMaxCutDistance)
+          return R::Failure(At(file, lineNumber) + "the cut " + std::to_string(c) + " of " + Escaped(e.name) +
+                            " lies more than " + std::to_string(kMaxCutDistance) + " bases outside its site of " +
+                            std::to_string(siteLength) + ".");
     }
     sites.push_back(std::move(e));
   }
