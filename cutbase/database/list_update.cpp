@@ -126,7 +126,8 @@ std::string TodayUtc() {
 
 std::vector<std::string> ListLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  platform::ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); }, platform::LineEnds::LfOnly);
+  // The list reader's line ends: CR LF, LF and a lone CR.
+  platform::ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); }, platform::LineEnds::Any);
   return lines;
 }
 

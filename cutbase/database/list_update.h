@@ -55,7 +55,7 @@ std::string DescribeProvenance(const Provenance& p);
 // Today's date in UTC as YYYY-MM-DD.
 std::string TodayUtc();
 
-// The list's lines (LF or CR LF ends), and the first line after its head of comments.
+// The list's lines (CR LF, LF or a lone CR ends, as its reader takes them), and the first line after its head of comments.
 std::vector<std::string> ListLines(const std::string& bytes);
 size_t HeadEnd(const std::vector<std::string>& lines);
 

@@ -1,5 +1,6 @@
 #include "cutbase/database/price_import.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -125,26 +126,22 @@ struct ListLine {
   std::string text, end;
 };
 
+// Line ends as the list reader takes them: CR LF, LF or a lone CR.
 std::vector<ListLine> SplitKeepingEnds(const std::string& bytes) {
   std::vector<ListLine> out;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    ListLine l;
-    if (nl == std::string::npos) {
-      l.text = bytes.substr(pos);
-      pos = bytes.size();
-    } else {
-      l.text = bytes.substr(pos, nl - pos);
-      l.end = "\n";
-      pos = nl + 1;
+  ListLine l;
+  for (size_t pos = 0; pos < bytes.size(); ++pos) {
+    const char c = bytes[pos];
+    if (c != '\r' && c != '\n') {
+      l.text += c;
+      continue;
     }
-    if (!l.text.empty() && l.text.back() == '\r') {
-      l.text.pop_back();
-      l.end = "\r" + l.end;
-    }
+    l.end = (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? "\r\n" : std::string(1, c);
+    pos += l.end.size() - 1;
     out.push_back(std::move(l));
+    l = ListLine{};
   }
+  if (!l.text.empty()) out.push_back(std::move(l));
   return out;
 }
 
@@ -417,6 +414,26 @@ platform::Result<PriceImport> BuildPriceImport(const std::string& sheet, const s
   if (!replaced) lines.insert(lines.begin() + static_cast<long>(head), ListLine{stamp, lineEnd});
 
   for (const ListLine& l : lines) out.enzymeList += l.text + l.end;
+
+  // What the reader makes of the result must be what was meant: each new price seen, no
+  // record lost or gained but the added ones (a quote left open in the old list would
+  // otherwise swallow lines put after it).
+  std::map<std::pair<std::string, int>, std::vector<std::pair<double, double>>> seen;
+  const ScanResult after = ScanEnzymeRecordsInText(out.enzymeList, [&](const EnzymeRecord& rec) {
+    seen[{rec.name, MakerTable::Index(rec.makerNumber)}].emplace_back(rec.packagePrice, rec.packageUnits);
+    return true;
+  });
+  bool asMeant = after && after.value() == all.value() + static_cast<int>(added.size());
+  for (const auto& [key, list] : offers)
+    for (const Offer& o : list)
+      if (o.pricedBy != 0) {
+        const auto& got = seen[key];
+        asMeant = asMeant && std::find(got.begin(), got.end(), std::make_pair(o.price, o.units)) != got.end();
+      }
+  if (!asMeant)
+    return R::Failure(std::string(kEnzymeListFileName) +
+                      " is laid out so that the new prices would not be read back as written (a quote left open?). "
+                      "Nothing was written.");
   return out;
 }
 

@@ -232,12 +232,29 @@ struct PricedOffer {
 
 using OfferKey = std::pair<std::string, std::string>;  // enzyme, maker name
 
+// Text of an old file that would open or close a section if written back.
+bool UnsafeToWriteBack(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    const auto u = static_cast<unsigned char>(ch);
+    return u < 0x20 || u == 0x7f || ch == '{' || ch == '}';
+  });
+}
+
 std::string Who(const PricedOffer& o) { return o.name + " by " + o.maker; }
+
+// A field of an old file written back: quoted when it holds what would end it unquoted. The
+// reader's quoted fields cannot hold a double quote, so one becomes a single quote.
+std::string KeptField(std::string text) {
+  if (text.find_first_of(",\r\n\"") == std::string::npos) return text;
+  for (char& c : text)
+    if (c == '"') c = '\'';
+  return Quoted(text);
+}
 
 std::string RecordLine(const std::string& name, const std::string& site, const std::string& cut, int maker,
                        const std::string& priceAndUnits) {
-  const std::string cutField = cut.find(',') == std::string::npos ? cut : Quoted(cut);
-  return NameField(name) + "," + site + "," + cutField + "," + std::to_string(maker) + "," + priceAndUnits + "\r\n";
+  return KeptField(name) + "," + KeptField(site) + "," + KeptField(cut) + "," + std::to_string(maker) + "," +
+         priceAndUnits + "\r\n";
 }
 
 std::string PriceFields(double price, double units) { return NumberText(price) + "," + NumberText(units); }
@@ -248,7 +265,7 @@ platform::Result<std::vector<PricedOffer>> ReadPricedUnpriced(const std::string&
   using R = platform::Result<std::vector<PricedOffer>>;
   std::vector<PricedOffer> out;
   int lineNumber = 0;
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : ListLines(text)) {
     ++lineNumber;
     if (Trim(line).empty() || line[0] == ';') continue;
     EnzymeFileReader in(line);
@@ -359,7 +376,7 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
     const MakerEntry& m = old.makers.entries[static_cast<size_t>(i)];
     if (!m.makerName.empty()) oldFactor[m.makerName] = m.priceFactor;
   }
-  const std::vector<std::string> oldLines = Lines(oldList);
+  const std::vector<std::string> oldLines = ListLines(oldList);
   const size_t headEnd = HeadEnd(oldLines);
   for (size_t i = 0; i < headEnd; ++i) {
     const std::string& l = oldLines[i];
@@ -447,6 +464,13 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
       sum.dropped.push_back(Who(o) + " at " + NumberText(o.price) + where + ": " + why);
       continue;
     }
+    // Written back as it was read: a line break or brace in it would open or close a section.
+    for (const std::string* text : {&o.maker, &o.name, &o.site, &o.cut}) {
+      if (UnsafeToWriteBack(*text))
+        return R::Failure(std::string("The priced offer ") + Escaped(Who(o), 120) + (o.fromNew ? " in " : " of ") +
+                          (o.fromNew ? kUnpricedFileName : kEnzymeListFileName) + " holds \"" + Escaped(*text, 120) +
+                          "\", which cannot be written back safely: correct it there. Nothing was written.");
+    }
     auto m = std::find(makerNames.begin(), makerNames.end(), o.maker);
     if (m == makerNames.end()) {
       if (makerNames.size() == static_cast<size_t>(kMaxMakers))
@@ -465,7 +489,9 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
       records += line;
       ++sum.pricedOffers;
       ++sum.pricesKept;
-      marks.push_back(std::string(kKeptPrefix) + release + " and kept for its price: " + Who(o) + " (" + why + ")");
+      // Escaped: a name read from a quoted field may hold a line break, which would end the comment.
+      marks.push_back(std::string(kKeptPrefix) + release + " and kept for its price: " + Escaped(Who(o), 200) + " (" +
+                      why + ")");
     }
     sum.keptUnlisted.push_back(Who(o) + " at " + NumberText(o.price) + where + ": " + why);
   }
@@ -475,7 +501,7 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
   }));
   for (const auto& [name, factor] : oldFactor)
     if (factor != 1.0 && std::find(makerNames.begin(), makerNames.end(), name) == makerNames.end())
-      marks.push_back(std::string(kFactorPrefix) + name + " = " + FactorText(factor));
+      marks.push_back(std::string(kFactorPrefix) + Escaped(name, 200) + " = " + FactorText(factor));
 
   // The head of the old file: its comment lines (less the marks made here, which are made
   // again) and its isoschizomer line.
@@ -504,11 +530,18 @@ platform::Result<RebaseImport> BuildRebaseImport(const std::string& eText, const
   body += std::string(platform::kMakerSection) + "\r\n";
   for (const std::string& name : makerNames) {
     auto f = oldFactor.find(name);
-    body += Quoted(name) + "," + FactorText(f == oldFactor.end() ? 1.0 : f->second) + "\r\n";
+    std::string quotable = name;  // a kept old name may hold a double quote
+    for (char& c : quotable)
+      if (c == '"') c = '\'';
+    body += Quoted(quotable) + "," + FactorText(f == oldFactor.end() ? 1.0 : f->second) + "\r\n";
   }
   body += std::string(platform::kSectionEndLine) + "\r\n";
   std::vector<std::string> captions = old.modeListEntries;
   if (captions.size() < 2) captions = {"by enzyme name", "by recognition sequence"};
+  for (const std::string& c : captions)
+    if (UnsafeToWriteBack(c) || c.find('"') != std::string::npos)
+      return R::Failure("The search-mode caption \"" + Escaped(c, 120) + "\" of " + kEnzymeListFileName +
+                        " cannot be written back safely: correct it there. Nothing was written.");
   for (size_t i = 0; i + 1 < captions.size(); i += 2)
     body += std::string(platform::kMenuSection) + "\r\n" + Quoted(captions[i]) + "," + Quoted(captions[i + 1]) + ",\"\",\"\",\"\",\"\"\r\n";
   body += std::string(platform::kEnzymeSection) + "\r\n" + records + std::string(platform::kSectionEndLine) + "\r\n";
