@@ -11,6 +11,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$seeds"/. "$work/" 2>/dev/null || true
 cd "$work"
+# Stop at the first report of either sanitizer (the build also makes undefined behaviour fatal).
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ASAN_OPTIONS="halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Coverage feedback also sees addresses, so the seed repeats the inputs only while they stay
 # put: their randomisation is turned off where the system allows it.
 same=()

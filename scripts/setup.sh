@@ -61,7 +61,8 @@ case "$mode" in
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DHELIXOR_FUZZ=ON -DHELIXOR_BENCH=OFF -DHELIXOR_WERROR=ON -DHELIXOR_FUZZ_SECONDS="${HELIXOR_FUZZ_SECONDS:-30}" >/dev/null
     cmake --build build-fuzz --target fuzz_all -j "$jobs"
-    (cd build-fuzz && ctest --output-on-failure -j "$jobs")
+    (cd build-fuzz && UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 ASAN_OPTIONS=halt_on_error=1 \
+      ctest --output-on-failure -j "$jobs")
     ;;
   *)
     echo "usage: scripts/setup.sh run|test" >&2

@@ -14,8 +14,7 @@ cp "$src/data/Cutbase.INI" "$src/data/Cut_buf.dat" .
 check "import runs" 0 $?
 cmp -s Cutbase.INI "$src/data/Cutbase.INI"
 check "the sample comes out of its REBASE files unchanged" 0 $?
-cmp -s Cutbase.INI.bak "$src/data/Cutbase.INI"
-check "the old list kept as .bak" 0 $?
+check "nothing changed, so nothing was backed up" "" "$(ls Cutbase.INI.*.bak 2>/dev/null)"
 check "no offer unpriced" "0 offers without a price written to Cutbase.new." "$(sed -n 3p summary.txt)"
 check "what is left out" "Left out: 11 with two cut sites, 0 with no known cut, 14 needing modified DNA, 442 not sold by a chosen maker." \
   "$(sed -n 4p summary.txt)"

@@ -197,6 +197,9 @@ void MainWindow::BuildMenus() {
   quit->setObjectName("quit");
   connect(quit, &QAction::triggered, this, &QWidget::close);
   connect(file->addAction("Import REBASE..."), &QAction::triggered, this, [this] { ImportRebase(); });
+  auto* prices = file->addAction("Import prices...");
+  prices->setObjectName("importprices");
+  connect(prices, &QAction::triggered, this, [this] { ImportPrices(); });
 
   auto* function = menuBar()->addMenu("FUNCTION");
   function->setObjectName("function");
@@ -332,6 +335,7 @@ void MainWindow::LoadPreinstalledList() {
 
 void MainWindow::ShowAbout() {
   if (!about_) about_ = new AboutBox(this);
+  about_->SetNote(ListProvenance());
   about_->exec();
 }
 

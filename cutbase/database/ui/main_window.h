@@ -48,6 +48,11 @@ class MainWindow : public QMainWindow {
   // "Import REBASE...": the three files chosen by `chooser` (a file dialog unless a test
   // gives one), the enzyme list rewritten, and a summary.
   void ImportRebase(std::function<QStringList()> chooser = {});
+  // "Import prices...": a price sheet chosen by `chooser` (a file dialog unless a test gives
+  // one) read into the enzyme list, and a summary.
+  void ImportPrices(std::function<QString()> chooser = {});
+  // What the enzyme list records of its imports, for the About box; empty when nothing.
+  QString ListProvenance() const;
 
   void ShowHoverCaption(int icon);
   void HideHoverCaption();

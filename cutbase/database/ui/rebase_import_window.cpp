@@ -1,9 +1,11 @@
-// The window's side of the REBASE import: which three files, then what was done.
+// The window's side of the REBASE and price imports: which files, then what was done.
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
 #include "cutbase/database/enzyme_list_file.h"
+#include "cutbase/database/list_update.h"
+#include "cutbase/database/price_import.h"
 #include "cutbase/database/rebase_import.h"
 #include "cutbase/database/ui/main_window.h"
 #include "platform/atomic_file.h"
@@ -43,6 +45,28 @@ void MainWindow::ImportRebase(std::function<QStringList()> chooser) {
   std::string bytes;
   if (platform::ReadWholeFile(list, bytes)) startup_.makers = ReadStartupSettingsFromText(bytes).makers;
   Message(QString::fromStdString(DescribeImport(result.value(), list)));
+}
+
+void MainWindow::ImportPrices(std::function<QString()> chooser) {
+  const QString chosen =
+      chooser ? chooser()
+              : QFileDialog::getOpenFileName(this, "Import prices: choose a price sheet", QString(),
+                                             "Price sheets (*.csv *.tsv *.txt);;All files (*)");
+  if (chosen.isEmpty()) return;
+  const std::string list = EnzymeListPath();
+  platform::Result<PriceImportSummary> result = platform::Result<PriceImportSummary>::Failure("");
+  {
+    platform::BusyCursor busy;
+    result = cutbase::ImportPrices(chosen.toStdString(), list);
+  }
+  Message(QString::fromStdString(result ? DescribePriceImport(result.value(), list) : result.message()));
+}
+
+QString MainWindow::ListProvenance() const {
+  std::string bytes;
+  bool found = false;
+  if (!ReadIfPresent(EnzymeListPath(), bytes, found) || !found) return {};
+  return QString::fromStdString(DescribeProvenance(ReadProvenance(bytes))).trimmed();
 }
 
 }  // namespace cutbase

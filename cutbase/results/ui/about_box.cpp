@@ -36,10 +36,29 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok);
+  note_ = new QLabel(this);
+  note_->setObjectName("Label2");
+  note_->setWordWrap(true);
+  note_->setTextFormat(Qt::PlainText);
+  note_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addWidget(note_);
   layout->addLayout(buttons);
   setFixedSize(platform::Twips(4500), platform::Twips(2200));
+}
+
+void AboutBox::SetNote(const QString& text) {
+  note_->setText(text);
+  note_->setVisible(!text.isEmpty());
+  if (text.isEmpty()) {
+    setFixedSize(platform::Twips(4500), platform::Twips(2200));
+    return;
+  }
+  // Wide enough for a provenance line, tall enough for all of them.
+  const int width = platform::Twips(6000);
+  note_->setFixedWidth(width - platform::Twips(400));
+  setFixedSize(width, platform::Twips(2200) + note_->heightForWidth(note_->width()) + platform::Twips(120));
 }
 
 }  // namespace cutbase

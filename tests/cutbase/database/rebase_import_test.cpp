@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cutbase/database/enzyme_list_file.h"
+#include "cutbase/database/list_update.h"
 #include "tests/support/plain_files.h"
 
 namespace cutbase {
@@ -91,11 +92,21 @@ const std::string kPricedOld =
     "UpX,ACGGA,\"0,10\",2,2500,100\r\n"
     "},0\r\n";
 
+RebaseImportOptions On(const char* today) {
+  RebaseImportOptions o;
+  o.today = today;
+  return o;
+}
+
 TEST(RebaseImport, PricesFactorsAndTheHeadOfTheOldFileAreKept) {
-  auto r = BuildRebaseImport(kSites, kDetails, kSuppliers, kPricedOld, {});
+  auto r = BuildRebaseImport(kSites, kDetails, kSuppliers, kPricedOld, On("2027-01-02"));
   ASSERT_TRUE(r) << r.message();
   const std::string& list = r->enzymeList;
-  EXPECT_EQ(list.rfind("; My own catalogue prices, 2024.\r\n; Second comment line.\r\nISOSCHIZOMER=NO\r\n{MAKER=\r\n", 0), 0u);
+  // The import is recorded, and the factor of the maker that left the table is kept.
+  EXPECT_EQ(list.rfind("; My own catalogue prices, 2024.\r\n; Second comment line.\r\n"
+                       "; REBASE release 999 imported 2027-01-02\r\n"
+                       "; Price factor of a maker not taken: A maker REBASE has no more = 0.50\r\n"
+                       "ISOSCHIZOMER=NO\r\n{MAKER=\r\n", 0), 0u) << list;
   const StartupSettings s = ReadStartupSettingsFromText(list);
   EXPECT_EQ(s.makers.Entry(3).makerName, "Takara Bio Inc.");
   EXPECT_DOUBLE_EQ(s.makers.Entry(3).priceFactor, 0.9);
@@ -120,9 +131,10 @@ TEST(RebaseImport, PricesFactorsAndTheHeadOfTheOldFileAreKept) {
   }
 
   // A second import over the priced result keeps every price: the file comes out the same.
-  auto again = BuildRebaseImport(kSites, kDetails, kSuppliers, list, {});
+  auto again = BuildRebaseImport(kSites, kDetails, kSuppliers, list, On("2027-02-03"));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->enzymeList, list);
+  EXPECT_TRUE(again->summary.listUnchanged);
 }
 
 TEST(RebaseImport, MoreThanSixteenSuppliers) {
@@ -208,7 +220,7 @@ TEST(RebaseImport, WritesTheListItsBackupAndTheUnpricedOffers) {
   hxtest::SpitFile(list, kPricedOld);
   auto r = ImportRebase(e, rr, s, list, {});
   ASSERT_TRUE(r) << r.message();
-  EXPECT_EQ(hxtest::SlurpFile(list + ".bak"), kPricedOld);
+  EXPECT_EQ(hxtest::SlurpFile(BackupPath(list, 1)), kPricedOld);
   EXPECT_EQ(hxtest::SlurpFile(list), BuildRebaseImport(kSites, kDetails, kSuppliers, kPricedOld, {})->enzymeList);
   EXPECT_NE(hxtest::SlurpFile(folder.Path("Cutbase.new")).find("BluntX,GATC,3,4,0,0\r\n"), std::string::npos);
   EXPECT_NE(DescribeImport(r.value(), list).find("6 offers without a price"), std::string::npos);
@@ -218,9 +230,9 @@ TEST(RebaseImport, WritesTheListItsBackupAndTheUnpricedOffers) {
   hxtest::SpitFile(list, "the old list\r\n");
   auto bad = ImportRebase(e, rr, s, list, {});
   EXPECT_FALSE(bad);
-  EXPECT_NE(bad.message().find("Line 1"), std::string::npos);
+  EXPECT_NE(bad.message().find("emboss_e.999, line 1: "), std::string::npos) << bad.message();
   EXPECT_EQ(hxtest::SlurpFile(list), "the old list\r\n");
-  EXPECT_EQ(hxtest::SlurpFile(list + ".bak"), kPricedOld);
+  EXPECT_EQ(hxtest::SlurpFile(BackupPath(list, 1)), kPricedOld);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// "Import REBASE..." in the main window: the last entry of FILE; the made list afterwards
-// names the makers of the new table and holds no unpriced offer.
+// "Import REBASE..." and "Import prices..." in the main window: after FILE's first entries;
+// the made list afterwards names the makers of the new table and holds no unpriced offer.
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -39,7 +39,8 @@ class RebaseImportWindowTest : public QObject {
     QDir::setCurrent(dir_.path());
     Write(dir_.filePath("Cutbase.INI"), kCatalogue);
     Write(dir_.filePath("Cut_buf.dat"), "");
-    QFile::remove(dir_.filePath("Cutbase.INI.bak"));
+    for (const char* f : {"Cutbase.INI.1.bak", "Cutbase.INI.2.bak", "Cutbase.new", "Cutbase.new.1.bak"})
+      QFile::remove(dir_.filePath(f));
     Write(dir_.filePath("emboss_e.999"), "EcoRI\tGAATTC\t6\t2\t0\t1\t5\t0\t0\nBamHI\tGGATCC\t6\t2\t0\t1\t5\t0\t0\n");
     Write(dir_.filePath("emboss_r.999"), "EcoRI\no\n\n\n\nAB\n0\n//\nBamHI\no\n\n\n\nA\n0\n//\n");
     Write(dir_.filePath("emboss_s.999"), "A\tAlpha\nB\tBeta\n");
@@ -50,9 +51,11 @@ class RebaseImportWindowTest : public QObject {
     MainWindow w((dir_.path() + "/").toStdString(), nullptr);
     QMenu* file = w.menuBar()->findChild<QMenu*>("file");
     QVERIFY(file);
-    QCOMPARE(file->actions().last()->text(), QString("Import REBASE..."));
+    QCOMPARE(file->actions().size(), 4);
     QCOMPARE(file->actions().at(0)->text(), QString("Load &Pre-installed File"));
     QCOMPARE(file->actions().at(1)->text(), QString("&Quit"));
+    QCOMPARE(file->actions().at(2)->text(), QString("Import REBASE..."));
+    QCOMPARE(file->actions().at(3)->text(), QString("Import prices..."));
   }
 
   void ImportThenMakeAList() {
@@ -64,7 +67,7 @@ class RebaseImportWindowTest : public QObject {
     });
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].contains("1 offers without a price"), qPrintable(messages[0]));
-    QVERIFY(QFile::exists(dir_.filePath("Cutbase.INI.bak")));
+    QVERIFY(QFile::exists(dir_.filePath("Cutbase.INI.1.bak")));
 
     w.MakeNewList();
     const auto& g = w.Results().Grid();
@@ -82,7 +85,7 @@ class RebaseImportWindowTest : public QObject {
     w.ImportRebase([&] { return QStringList{dir_.filePath("emboss_e.999")}; });
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].startsWith("Choose the three files"));
-    QVERIFY(!QFile::exists(dir_.filePath("Cutbase.INI.bak")));
+    QVERIFY(!QFile::exists(dir_.filePath("Cutbase.INI.1.bak")));
   }
 };
 
