@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -38,8 +39,38 @@ const std::string* Feature::Qualifier(std::string_view name) const {
   return nullptr;
 }
 
+QualifierForm Feature::FormOf(size_t index) const {
+  return index < forms.size() ? forms[index] : QualifierForm::Quoted;
+}
+
+void Feature::AddQualifier(std::string name, std::string value, QualifierForm form) {
+  forms.resize(qualifiers.size(), QualifierForm::Quoted);
+  qualifiers.emplace_back(std::move(name), std::move(value));
+  forms.push_back(form);
+}
+
+void Feature::PartsChanged() {
+  ranges.clear();
+  for (const auto& p : parts)
+    if (!p.Remote()) ranges.push_back(p);
+  location = FormatLocation(parts, order);
+  readable = !parts.empty();
+}
+
+bool Feature::HasRemoteParts() const {
+  return std::any_of(parts.begin(), parts.end(), [](const FeatureRange& p) { return p.Remote(); });
+}
+
 std::string Feature::Name() const {
   static constexpr std::array<std::string_view, 5> kNames = {"gene", "label", "product", "locus_tag",
+                                                             "note"};
+  for (auto n : kNames)
+    if (const auto* v = Qualifier(n)) return *v;
+  return {};
+}
+
+std::string Feature::Label() const {
+  static constexpr std::array<std::string_view, 5> kNames = {"label", "gene", "product", "standard_name",
                                                              "note"};
   for (auto n : kNames)
     if (const auto* v = Qualifier(n)) return *v;
@@ -60,7 +91,7 @@ namespace {
 // Recursive descent over a location with its blanks removed.
 class LocationParser {
  public:
-  explicit LocationParser(std::string_view text) : text_(text) {}
+  LocationParser(std::string_view text, size_t circularLength) : text_(text), circularLength_(circularLength) {}
 
   bool Parse(std::vector<FeatureRange>& out, bool& order) {
     order = false;
@@ -69,6 +100,13 @@ class LocationParser {
   }
 
  private:
+  struct Pos {
+    size_t value = 0;
+    bool before = false, after = false;  // "<", ">"
+    size_t within = 0;                   // b - a of "(a.b)"
+    bool uncertain = false;
+  };
+
   bool Eat(std::string_view word) {
     if (text_.substr(pos_, word.size()) != word) return false;
     pos_ += word.size();
@@ -85,47 +123,83 @@ class LocationParser {
   }
 
   // A base position: "12", "<12", ">12" or "(10.14)". `low` picks which end of an
-  // uncertain "(a.b)" stands for it.
-  bool Position(size_t& value, bool& fuzzyLow, bool& fuzzyHigh, bool low) {
-    if (Eat("<")) fuzzyLow = true;
-    else if (Eat(">")) fuzzyHigh = true;
+  // uncertain "(a.b)" stands for it, as the reference reader does.
+  bool Position(Pos& p, bool low) {
+    if (Eat("<")) p.before = true;
+    else if (Eat(">")) p.after = true;
     if (Eat("(")) {
       size_t a = 0, b = 0;
-      if (!Number(a) || !Eat(".") || !Number(b) || !Eat(")")) return false;
-      value = low ? a : b;
-      (low ? fuzzyLow : fuzzyHigh) = true;
+      if (!Number(a) || !Eat(".") || !Number(b) || !Eat(")") || b < a) return false;
+      p.value = low ? a : b;
+      p.within = b - a;
+      p.uncertain = true;
       return true;
     }
-    return Number(value);
+    return Number(p.value);
+  }
+
+  // "ACC.1:" in front of a range: the part lies in another entry.
+  std::string Accession() {
+    size_t i = pos_;
+    if (i >= text_.size() || !std::isalpha(static_cast<unsigned char>(text_[i]))) return {};
+    while (i < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[i])) || text_[i] == '_' ||
+                                text_[i] == '.'))
+      ++i;
+    if (i >= text_.size() || text_[i] != ':' || i == pos_) return {};
+    std::string acc(text_.substr(pos_, i - pos_));
+    pos_ = i + 1;
+    return acc;
   }
 
   bool Range(std::vector<FeatureRange>& out) {
     FeatureRange r;
-    size_t first = 0;
-    bool lowA = false, highA = false;
-    if (!Position(first, lowA, highA, true) || first == 0) return false;
-    if (Eat("^")) {
+    r.remote = Accession();
+    Pos a;
+    if (!Position(a, true) || a.value == 0) return false;
+    if (!a.uncertain && !a.before && !a.after && Eat("^")) {
       size_t second = 0;
       if (!Number(second)) return false;
-      // Between two bases: the site lies after base `first`, zero letters long.
-      r.start = r.end = first;
+      // Between two bases: the site lies after base `first`, zero letters long. The second
+      // is the next base, or base 1 over the origin.
+      if (second != a.value + 1 && second != 1) return false;
+      r.start = r.end = a.value;
       r.between = true;
+      r.betweenWraps = second != a.value + 1;
       out.push_back(r);
       return true;
     }
-    size_t last = first;
-    bool lowB = false, highB = false;
+    Pos b = a;
     if (Eat("..")) {
-      if (!Position(last, lowB, highB, false)) return false;
-    } else {
-      lowB = lowA;
-      highB = highA;
+      b = Pos{};
+      if (!Position(b, false)) return false;
     }
-    if (last < first) return false;  // a range over the origin is not read here
-    r.start = first - 1;
-    r.end = last;
-    r.fuzzyStart = lowA;
-    r.fuzzyEnd = highB;
+    if (b.value < a.value) {
+      // Over the origin of a circular entry, as plasmid editors write it: two parts, as the
+      // reference reader makes them.
+      if (circularLength_ == 0 || a.value > circularLength_ || false) return false;
+      FeatureRange tail = r;
+      tail.start = a.value - 1;
+      tail.end = circularLength_;
+      tail.fuzzyStart = a.before || a.uncertain || a.after;
+      tail.fuzzyStartIsAfter = a.after;
+      tail.startWithin = a.within;
+      out.push_back(tail);
+      r.start = 0;
+      r.end = b.value;
+      r.fuzzyEnd = b.after || b.uncertain || b.before;
+      r.fuzzyEndIsBefore = b.before;
+      r.endWithin = b.within;
+      out.push_back(r);
+      return true;
+    }
+    r.start = a.value - 1;
+    r.end = b.value;
+    r.fuzzyStart = a.before || a.uncertain || a.after;
+    r.fuzzyStartIsAfter = a.after;
+    r.startWithin = a.within;
+    r.fuzzyEnd = b.after || b.uncertain || b.before;
+    r.fuzzyEndIsBefore = b.before;
+    r.endWithin = b.within;
     out.push_back(r);
     return true;
   }
@@ -156,8 +230,35 @@ class LocationParser {
   }
 
   std::string_view text_;
+  size_t circularLength_ = 0;
   size_t pos_ = 0;
 };
+
+// One end of a range as written: "12", "<12", ">12" or "(10.12)".
+void AppendPosition(std::string& out, size_t value, bool fuzzy, bool other, size_t within, bool low) {
+  if (fuzzy && within > 0) {
+    const size_t a = low ? value : value - within;
+    out += '(' + std::to_string(a) + '.' + std::to_string(a + within) + ')';
+    return;
+  }
+  if (fuzzy) out += (low != other) ? '<' : '>';
+  out += std::to_string(value);
+}
+
+void AppendRange(std::string& out, const FeatureRange& r) {
+  if (r.Remote()) out += r.remote + ':';
+  if (r.between) {
+    out += std::to_string(r.start) + '^' + std::to_string(r.betweenWraps ? 1 : r.start + 1);
+    return;
+  }
+  AppendPosition(out, r.start + 1, r.fuzzyStart, r.fuzzyStartIsAfter, r.startWithin, true);
+  // One base, written without "..": both ends told by one position.
+  if (r.end == r.start + 1 && r.fuzzyStart == r.fuzzyEnd && r.startWithin == 0 && r.endWithin == 0 &&
+      (!r.fuzzyStart || r.fuzzyStartIsAfter != r.fuzzyEndIsBefore))
+    return;
+  out += "..";
+  AppendPosition(out, r.end, r.fuzzyEnd, r.fuzzyEndIsBefore, r.endWithin, false);
+}
 
 // Each header line without its line end. Only LF ends a header line here: a lone CR stays.
 template <typename F>
@@ -165,13 +266,22 @@ void EachLine(std::string_view text, F f) {
   platform::ForEachLine(text, f, platform::LineEnds::LfOnly);
 }
 
-size_t CountQuotes(std::string_view s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '"')); }
+// Whether a quoted value (opening quote included) has reached its closing quote: it ends in
+// an odd run of quotes, as "" inside stands for one. A stray quote inside a value then does
+// not swallow the lines after it, as it would by counting.
+bool ClosesQuote(std::string_view v) {
+  size_t run = 0;
+  for (size_t i = v.size(); i > 1 && v[i - 1] == '"'; --i) ++run;
+  return run % 2 == 1;
+}
 
 // Collects the feature lines, already cut to the GenBank columns (key at 5, rest at 21).
 class TableBuilder {
  public:
+  explicit TableBuilder(size_t circularLength) : circularLength_(circularLength) {}
   void Line(std::string_view line) {
-    if (line.size() > 5 && line.substr(0, 5) == "     " && line[5] != ' ' && !openQuote_) {
+    // A key in its column begins a feature even after a value whose quote never closed.
+    if (line.size() > 5 && line.substr(0, 5) == "     " && line[5] != ' ') {
       Finish();
       std::string_view rest = line.substr(5);
       const size_t blank = rest.find(' ');
@@ -189,20 +299,23 @@ class TableBuilder {
       const size_t eq = body.find('=');
       std::string name(body.substr(0, eq));
       std::string value = eq == std::string_view::npos ? std::string() : std::string(body.substr(eq + 1));
-      openQuote_ = CountQuotes(value) % 2 == 1;
-      current_->qualifiers.emplace_back(std::move(name), std::move(value));
+      openQuote_ = !value.empty() && value.front() == '"' && !ClosesQuote(value);
+      const QualifierForm form = eq == std::string_view::npos ? QualifierForm::Flag
+                                 : !value.empty() && value.front() == '"' ? QualifierForm::Quoted
+                                                                          : QualifierForm::Bare;
+      current_->AddQualifier(std::move(name), std::move(value), form);
       return;
     }
     if (inLocation_) {
       current_->location += body;
       return;
     }
-    if (current_->qualifiers.empty()) return;
+    if (current_->qualifiers.empty() || body.empty()) return;  // a blank line adds nothing
     auto& [name, value] = current_->qualifiers.back();
     // Sequences wrap without a break; prose wraps at a word.
     if (name != "translation" && !value.empty()) value += ' ';
     value += body;
-    if (CountQuotes(body) % 2 == 1) openQuote_ = !openQuote_;
+    if (openQuote_ && ClosesQuote(value)) openQuote_ = false;
   }
 
   std::vector<Feature> Done() {
@@ -228,14 +341,18 @@ class TableBuilder {
     std::string loc;
     for (char c : f.location)
       if (c != ' ') loc += c;
-    f.readable = ParseLocation(loc, f.ranges, f.order);
-    if (!f.readable) f.ranges.clear();
+    f.readable = ParseLocation(loc, f.ranges, f.order, &f.parts, circularLength_);
+    if (!f.readable) {
+      f.ranges.clear();
+      f.parts.clear();
+    }
     for (auto& q : f.qualifiers) q.second = Unquote(q.second);
     features_.push_back(std::move(f));
     current_.reset();
     openQuote_ = false;
   }
 
+  size_t circularLength_ = 0;
   std::vector<Feature> features_;
   std::optional<Feature> current_;
   bool inLocation_ = false;
@@ -244,13 +361,79 @@ class TableBuilder {
 
 }  // namespace
 
-bool ParseLocation(std::string_view text, std::vector<FeatureRange>& ranges, bool& order) {
+bool ParseLocation(std::string_view text, std::vector<FeatureRange>& ranges, bool& order,
+                   std::vector<FeatureRange>* parts, size_t circularLength) {
   ranges.clear();
-  return LocationParser(text).Parse(ranges, order);
+  std::vector<FeatureRange> all;
+  const bool ok = LocationParser(text, circularLength).Parse(all, order);
+  if (parts) *parts = all;
+  if (!ok) {
+    if (parts) parts->clear();
+    return false;
+  }
+  for (auto& p : all)
+    if (!p.Remote()) ranges.push_back(std::move(p));
+  // A location wholly in other entries has nothing here to show.
+  return true;
+}
+
+std::string FormatLocation(const std::vector<FeatureRange>& parts, bool order) {
+  if (parts.empty()) return {};
+  const bool allReverse =
+      std::all_of(parts.begin(), parts.end(), [](const FeatureRange& p) { return p.strand == Strand::Reverse; });
+  std::string out;
+  auto list = [&](auto first, auto last, bool flip) {
+    bool comma = false;
+    for (auto it = first; it != last; ++it) {
+      if (comma) out += ',';
+      comma = true;
+      const bool rev = (it->strand == Strand::Reverse) != flip;
+      if (rev) out += "complement(";
+      AppendRange(out, *it);
+      if (rev) out += ')';
+    }
+  };
+  const char* word = order ? "order(" : "join(";
+  if (parts.size() == 1) {
+    list(parts.begin(), parts.end(), false);
+  } else if (allReverse) {
+    // complement(join(...)) lists the pieces along the forward strand.
+    out += "complement(";
+    out += word;
+    list(parts.rbegin(), parts.rend(), true);
+    out += "))";
+  } else {
+    out += word;
+    list(parts.begin(), parts.end(), false);
+    out += ')';
+  }
+  return out;
+}
+
+size_t HeaderLength(std::string_view header, SeqFormat format) {
+  if (FormatInfo(format).recognition == Recognition::Otherwise) return 0;
+  std::string_view first = header.substr(0, header.find('\n'));
+  std::string_view previous;
+  size_t pos = 0;
+  while (pos < first.size()) {
+    const size_t start = first.find_first_not_of(" ;\r\t", pos);
+    if (start == std::string_view::npos) break;
+    size_t end = first.find_first_of(" ;\r\t", start);
+    if (end == std::string_view::npos) end = first.size();
+    const std::string_view word = first.substr(start, end - start);
+    if (word == "bp" || word == "BP." || word == "BP" || word == "aa" || word == "AA.") {
+      size_t value = 0;
+      const auto [p, error] = std::from_chars(previous.data(), previous.data() + previous.size(), value);
+      if (error == std::errc() && p == previous.data() + previous.size()) return value;
+    }
+    previous = word;
+    pos = end;
+  }
+  return 0;
 }
 
 std::vector<Feature> ReadFeatures(std::string_view header, SeqFormat format) {
-  TableBuilder table;
+  TableBuilder table(HeaderSaysCircular(header, format) ? HeaderLength(header, format) : 0);
   const FeatureLines lines = FormatInfo(format).features;
   if (lines == FeatureLines::FeaturesSection) {
     bool inTable = false;

@@ -29,7 +29,7 @@ texts = [''.join(t.itertext()).strip() for t in E.parse(sys.argv[1]).iter('{http
 length = max(int(l.split('\t')[2]) for l in open(sys.argv[2]) if l.split('\t')[2] != '?')
 missing = []
 for line in open(sys.argv[2]):
-    key, start, end, strand, name = line.rstrip('\n').split('\t')
+    key, start, end, strand, name = line.rstrip('\n').split('\t')[:5]
     if key == 'source' and start == '1' and int(end) >= length:
         continue
     label = (name or key)[:25]

@@ -37,6 +37,11 @@ std::string TranslateFeature(const Feature& feature, std::string_view sequence, 
     why = "The location cannot be read.";
     return {};
   }
+  if (feature.HasRemoteParts()) {
+    // Its letters are partly in another entry: a protein of the rest would be wrong.
+    why = "Part of the location lies in another entry.";
+    return {};
+  }
   const int start = NumberOf(feature.Qualifier("codon_start"), 1);
   const int tableId = NumberOf(feature.Qualifier("transl_table"), 1);
   const GeneticCodeTable* table = tableId > 0 ? FindGeneticCode(tableId) : nullptr;
@@ -124,6 +129,11 @@ void FeaturesWindow::Refresh() {
       list_->setItem(r, EndColumn, new QTableWidgetItem(QString::fromStdString(f.location)));
       continue;
     }
+    if (f.ranges.empty()) {  // wholly in other entries: nothing here to select
+      list_->setItem(r, StartColumn, new QTableWidgetItem("other entry"));
+      list_->setItem(r, EndColumn, new QTableWidgetItem(QString::fromStdString(f.location)));
+      continue;
+    }
     list_->setItem(r, StartColumn, NumberItem(f.Start() + 1));
     list_->setItem(r, EndColumn, NumberItem(f.End()));
     list_->setItem(r, StrandColumn, new QTableWidgetItem(StrandText(f.FeatureStrand())));
@@ -153,7 +163,7 @@ const Feature* FeaturesWindow::FeatureOfRow(int row) const {
 
 void FeaturesWindow::ChooseRow(int row) {
   const Feature* f = FeatureOfRow(row);
-  if (!f || !f->readable) return;
+  if (!f || !f->readable || f->ranges.empty()) return;
   const size_t start = std::min(f->Start(), open_.Length());
   const size_t end = std::min(f->End(), open_.Length());
   // While the box shows the description there are no bases to select.

@@ -107,6 +107,11 @@ class FeaturesWindowTest : public QObject {
     f.qualifiers = {{"transl_table", "99"}};
     QCOMPARE(helixor::TranslateFeature(f, "ATGAAATAA", why), std::string());
     QVERIFY(why.find("transl_table") != std::string::npos);
+    // Some of its letters lie in another entry: no protein of the rest.
+    QVERIFY(helixor::ParseLocation("join(1..6,X1.1:1..3)", f.ranges, order, &f.parts));
+    f.qualifiers.clear();
+    QCOMPARE(helixor::TranslateFeature(f, "ATGATGAAA", why), std::string());
+    QVERIFY(why.find("another entry") != std::string::npos);
   }
 };
 

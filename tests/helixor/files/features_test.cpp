@@ -119,7 +119,7 @@ TEST(Features, Locations) {
     }
     EXPECT_EQ(order, c.order) << c.text;
   }
-  for (const char* bad : {"join(1..5", "", "0..4", "10..5", "J00194.1:100..202", "1..", "complement(3..4",
+  for (const char* bad : {"join(1..5", "", "0..4", "10..5", "J00194.1:", "1..", "5^9", "complement(3..4",
                           "join(1..2,)", "abc"}) {
     std::vector<FeatureRange> ranges;
     bool order = false;
@@ -191,6 +191,96 @@ TEST(Features, SequenceOfAReverseJoin) {
   EXPECT_EQ(FeatureSequence(f, seq), "CCTT");
   ASSERT_TRUE(ParseLocation("join(9..12)", f.ranges, f.order));  // cut back at the end
   EXPECT_EQ(FeatureSequence(f, seq), "AC");
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(Features, RemotePartsAreKeptButNotHere) {
+  Feature f;
+  const std::string text = "join(complement(904..1015),complement(Z84723.1:15736..15872),complement(20..30))";
+  ASSERT_TRUE(ParseLocation(text, f.ranges, f.order, &f.parts));
+  ASSERT_EQ(f.parts.size(), 3u);
+  EXPECT_EQ(f.parts[1].remote, "Z84723.1");
+  EXPECT_EQ(f.parts[1].start, 15735u);
+  EXPECT_EQ(f.parts[1].end, 15872u);
+  ASSERT_EQ(f.ranges.size(), 2u);  // only the parts in this entry are drawn and read
+  EXPECT_EQ(f.Start(), 19u);
+  EXPECT_EQ(f.End(), 1015u);
+  // Made anew, a reverse join is written as one complement.
+  EXPECT_EQ(FormatLocation(f.parts, f.order), "complement(join(20..30,Z84723.1:15736..15872,904..1015))");
+  // Wholly in another entry: readable, nothing here.
+  ASSERT_TRUE(ParseLocation("AL121804.2:41..610", f.ranges, f.order, &f.parts));
+  EXPECT_TRUE(f.ranges.empty());
+  EXPECT_EQ(f.parts.size(), 1u);
+}
+
+TEST(Features, LocationsWrittenBackAsRead) {
+  // Each reads and is written back unchanged.
+  for (const char* text :
+       {"16", "<16", ">16", "1..>10", "<1..10", "5^6", "7477^1", "(10.12)..20", "1..(18.20)", "order(2..4,8..9)",
+        "complement(join(50..60,70..80))", "join(1..5,complement(7..9))", "join(complement(90..95),10..20)",
+        "complement(<3..>9)", "join(J00194.1:100..202,1..20)", "complement(join(2691..4571,4918..5163))"}) {
+    std::vector<FeatureRange> ranges, parts;
+    bool order = false;
+    ASSERT_TRUE(ParseLocation(text, ranges, order, &parts)) << text;
+    EXPECT_EQ(FormatLocation(parts, order), text);
+  }
+}
+
+TEST(Features, QualifierFormsAndLabel) {
+  const auto features = ReadFeatures(
+      "LOCUS       FX 120 bp    DNA     linear\r\n"
+      "FEATURES             Location/Qualifiers\r\n"
+      "     CDS             1..9\r\n"
+      "                     /codon_start=1\r\n"
+      "                     /pseudo\r\n"
+      "                     /note=\"\"\r\n"
+      "                     /gene=\"g1\"\r\n"
+      "                     /label=\"L\"\r\n",
+      SeqFormat::GenBank);
+  ASSERT_EQ(features.size(), 1u);
+  const Feature& f = features[0];
+  ASSERT_EQ(f.qualifiers.size(), 5u);
+  EXPECT_EQ(f.FormOf(0), QualifierForm::Bare);
+  EXPECT_EQ(f.FormOf(1), QualifierForm::Flag);
+  EXPECT_EQ(f.FormOf(2), QualifierForm::Quoted);
+  EXPECT_EQ(f.Name(), "g1");   // the map's rule: /gene first
+  EXPECT_EQ(f.Label(), "L");   // the lists' rule: /label first
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(Features, RangeOverTheOriginOfACircularEntry) {
+  const std::string header =
+      "LOCUS       P 3938 bp    DNA     circular SYN 01-JAN-2000\r\n"
+      "FEATURES             Location/Qualifiers\r\n"
+      "     promoter        3922..2\r\n"
+      "     CDS             complement(3900..10)\r\n";
+  EXPECT_EQ(HeaderLength(header, SeqFormat::GenBank), 3938u);
+  const auto features = ReadFeatures(header, SeqFormat::GenBank);
+  ASSERT_EQ(features.size(), 2u);
+  ASSERT_EQ(features[0].ranges.size(), 2u);
+  EXPECT_EQ(features[0].ranges[0].start, 3921u);
+  EXPECT_EQ(features[0].ranges[0].end, 3938u);
+  EXPECT_EQ(features[0].ranges[1].start, 0u);
+  EXPECT_EQ(features[0].ranges[1].end, 2u);
+  EXPECT_EQ(FeatureSequence(features[0], "tt" + std::string(3934, 'a') + "cg"), std::string(15, 'a') + "cgtt");
+  // On the reverse strand it is read from base 10 down to 1, then from the end.
+  ASSERT_EQ(features[1].ranges.size(), 2u);
+  EXPECT_EQ(features[1].ranges[0].start, 0u);
+  EXPECT_EQ(features[1].ranges[1].end, 3938u);
+  // A linear entry cannot run over its origin.
+  std::string linear = header;
+  linear.replace(linear.find("circular"), 8, "linear  ");
+  EXPECT_FALSE(ReadFeatures(linear, SeqFormat::GenBank)[0].readable);
 }
 
 }  // namespace
