@@ -329,22 +329,31 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
 
 }  // namespace
 
-FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
-                             std::string& sequence, size_t record, ReadReport* report) {
-  bool compressed = false;
-  if (IsGzip(bytes)) {
-    platform::Result<std::string> plain = Gunzip(bytes, name);
-    if (!plain) return FileResult::Failure(plain.message());
-    bytes = std::move(plain).value();
-    compressed = true;
-  }
+namespace {
+
+FileResult ReadPlainBytes(std::string bytes, const std::string& name, Document& document, std::string& sequence,
+                          size_t record, ReadReport* report, bool compressed, size_t trailingBytes) {
   ReadJob job;
   job.bytes = bytes;
   job.owned = &bytes;
   job.name = &name;
   job.record = record;
   RunRead(job);
-  return FinishRead(job, document, sequence, report, compressed);
+  FileResult r = FinishRead(job, document, sequence, report, compressed);
+  if (r && report && trailingBytes) report->warning = TrailingBytesWarning(trailingBytes, name);
+  return r;
+}
+
+}  // namespace
+
+FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
+                             std::string& sequence, size_t record, ReadReport* report) {
+  if (!IsGzip(bytes)) return ReadPlainBytes(std::move(bytes), name, document, sequence, record, report, false, 0);
+  GunzipReport gz;
+  platform::Result<std::string> plain = Gunzip(bytes, name, &gz);
+  if (!plain) return FileResult::Failure(plain.message());
+  std::string().swap(bytes);
+  return ReadPlainBytes(std::move(plain).value(), name, document, sequence, record, report, true, gz.trailingBytes);
 }
 
 FileResult ReadSequenceFile(const std::string& path, Document& document, std::string& sequence,
@@ -370,15 +379,18 @@ FileResult ReadSequenceFile(const std::string& path, Document& document, std::st
       std::string_view bytes;
       const std::string* path;
       platform::Result<std::string> result = platform::Result<std::string>::Failure("");
-    } inflate{bytes, &path};
+      GunzipReport report;
+    } inflate{bytes, &path, platform::Result<std::string>::Failure(""), {}};
     if (!RunGuardedAgainstTruncation([](void* c) {
           auto* job = static_cast<Inflate*>(c);
-          job->result = Gunzip(job->bytes, *job->path);
+          job->result = Gunzip(job->bytes, *job->path, &job->report);
         }, &inflate))
       return FileResult::Failure("Cannot read \"" + path + "\": it was cut short while it was read.");
     if (!inflate.result) return FileResult::Failure(inflate.result.message());
     plain = std::move(inflate.result).value();
-    return ReadSequenceBytes(std::move(plain), path, document, sequence, record, report);
+    // The compressed pages leave memory before the letters are parsed.
+    map.Release(bytes.size());
+    return ReadPlainBytes(std::move(plain), path, document, sequence, record, report, true, inflate.report.trailingBytes);
   }
   ReadJob job;
   job.bytes = bytes;
