@@ -51,6 +51,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
     while ((at = find(">", at)) != std::string_view::npos) {
       if (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r') starts.push_back(at);
       ++at;
+      if (passed) passed(at);
     }
     if (starts.empty()) starts.push_back(0);
     // Blank lines before the first record belong to it.
@@ -79,6 +80,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
       line = lineEnd(line);
     }
     at = line;
+    if (passed) passed(at);
   }
   return starts;
 }
@@ -299,8 +301,8 @@ void RunRead(ReadJob& job) {
       r.length = job.chosen.size();
       Summarize(job, r, job.chosenHeader);
     } else {
-      job.part.assign(bytes.substr(starts[i], end - starts[i]));
-      ParseSequenceInPlace(job.part, r.format, job.partHeader);
+      // Into the same room each time, straight from the file's bytes.
+      ParseSequenceFrom(bytes.substr(starts[i], end - starts[i]), r.format, job.partHeader, job.part, {});
       r.length = job.part.size();
       Summarize(job, r, job.partHeader);
     }
