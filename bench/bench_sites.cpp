@@ -1,8 +1,8 @@
 // The restriction-site search and the presentation file on genome-sized input.
 //
-//   bench_sites --make-inputs DIR REBASE_TSV
+//   bench_sites --make-inputs DIR REBASE_TSV [LETTERS...]
 //       writes the inputs that scripts/bench_sites.sh gives to helixor-cli and to the peers:
-//       genome5m/genome1m (.nuc bare, .fa FASTA), enzymes.dat (the TAB list helixor reads),
+//       genome5m/genome1m or genomeNm for the sizes given (.nuc bare, .fa FASTA), enzymes.dat (the TAB list helixor reads),
 //       enzymes.fa (seqkit patterns) and enzymes.enz (the peer's enzyme data file).
 //   bench_sites --memory=N
 //       peak memory of F5 and of the presentation file (complement, six frames, sites) on a
@@ -91,7 +91,7 @@ std::string RebasePath() {
   return env ? env : "/work/shared/data/rebase_enzymes.tsv";
 }
 
-int MakeInputs(const std::string& dir, const std::string& tsv) {
+int MakeInputs(const std::string& dir, const std::string& tsv, std::vector<size_t> sizes) {
   const std::vector<Enzyme> enzymes = ReadRebase(tsv);
   if (enzymes.empty()) {
     std::fprintf(stderr, "no enzymes with a supplier in %s\n", tsv.c_str());
@@ -103,7 +103,10 @@ int MakeInputs(const std::string& dir, const std::string& tsv) {
     if (!r) std::fprintf(stderr, "%s\n", r.message.c_str());
     return r.ok;
   };
-  for (auto [name, size] : {std::pair<const char*, size_t>{"genome5m", 5000000}, {"genome1m", 1000000}}) {
+  if (sizes.empty()) sizes = {5000000, 1000000};
+  for (size_t size : sizes) {
+    const std::string name = size % 1000000 == 0 ? "genome" + std::to_string(size / 1000000) + "m"
+                                                  : "genome" + std::to_string(size);
     const std::string seq = Sequence(size, 20261220);
     std::string fasta = ">" + std::string(name) + "\n";
     for (size_t i = 0; i < seq.size(); i += 60) fasta += seq.substr(i, 60) + "\n";
@@ -484,7 +487,11 @@ int F5MemoryRun(size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--make-inputs") return MakeInputs(argv[2], argv[3]);
+  if (argc >= 4 && std::string(argv[1]) == "--make-inputs") {
+    std::vector<size_t> sizes;
+    for (int i = 4; i < argc; ++i) sizes.push_back(std::stoull(argv[i]));
+    return MakeInputs(argv[2], argv[3], sizes);
+  }
   if (argc == 2 && std::string(argv[1]).rfind("--memory=", 0) == 0) return MemoryRun(std::stoull(argv[1] + 9));
   if (argc == 2 && std::string(argv[1]).rfind("--f5-memory=", 0) == 0) return F5MemoryRun(std::stoull(argv[1] + 12));
   benchmark::Initialize(&argc, argv);

@@ -11,7 +11,7 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   fonts-liberation fonts-ipafont-mincho qt6-qpa-plugins xvfb xauth python3 xdg-utils
   time bc xxd desktop-file-utils libxml2-utils
   help2man man-db lintian appstream debootstrap libglib2.0-bin shared-mime-info
-  zlib1g-dev libcli11-dev
+  zlib1g-dev libcli11-dev libdeflate-dev
   imagemagick x11-utils)
 # pdfinfo, pdftotext and pdftoppm: the checks of the presentation's PDF pages.
 packages+=(poppler-utils)

@@ -59,10 +59,12 @@ int LoadFile(const FileOptions& options, LoadedFile& file) {
   size_t slash = doc.currentPath.rfind('/');
   doc.fileDir = slash == std::string::npos ? std::string() : doc.currentPath.substr(0, slash + 1);
   // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
+  helixor::ReadReport report;
   helixor::FileResult r =
-      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1)
-                : helixor::ReadSequenceFile(path, doc, letters, options.record - 1);
+      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1, &report)
+                : helixor::ReadSequenceFile(path, doc, letters, options.record - 1, &report);
   if (!r) return companion::Fail(kProgram, r.message);
+  if (!report.warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kProgram, report.warning.c_str());
   if (!options.assembledEntries) {
     const std::string why = helixor::AssembledEntryRefusal(doc, letters, fromStdin ? "standard input" : path);
     if (!why.empty()) return companion::Fail(kProgram, why);

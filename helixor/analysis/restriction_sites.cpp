@@ -8,6 +8,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <condition_variable>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 #include "helixor/analysis/origin_sites.h"
 #include "helixor/analysis/restriction_sites_scan.h"
@@ -393,19 +398,129 @@ double PlannedBytes(double density, size_t letters) {
   return blocks * (std::min(hits / 4, static_cast<double>(SiteBlockMatcher::kBlockWords)) * 8 + std::min(hits, 1.0) * 32);
 }
 
+size_t SearchThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 32); }
+
+// Runs `work` on `count` threads, this one among them.
+void RunOnThreads(size_t count, const std::function<void()>& work) {
+  std::vector<std::jthread> others;
+  for (size_t i = 1; i < count; ++i) others.emplace_back(work);
+  work();
+}
+
+// Result lines a piece at a time, as they would come from a buffer of LineWriter::kLarge.
+bool WriteInPieces(const std::function<bool(std::string_view)>& write, std::string_view line) {
+  for (size_t at = 0; at < line.size(); at += LineWriter::kLarge)
+    if (!write(line.substr(at, LineWriter::kLarge))) return false;
+  return true;
+}
+
+// A part of a result line, and how many bytes it can take at most.
+struct Piece {
+  enum Kind { kHead, kForward, kForwardAcross, kReverse, kReverseAcross };
+  size_t enzyme = 0;
+  Kind kind = kHead;
+  size_t stripe = 0;
+  size_t bound = 0;
+  size_t fromChunk = 0, toChunk = 0;  // of the stripe's hits
+};
+constexpr size_t kTaskBytes = size_t{1} << 19;
+
+// The bytes of a run of pieces, and where each piece ends.
+struct TaskBytes {
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0, used = 0;
+  std::vector<size_t> ends;
+  void Reserve(size_t bytes) {
+    // The digits are written 8 bytes at a time.
+    bytes += 32;
+    if (capacity < bytes || capacity > 4 * bytes + (size_t{1} << 20)) {
+      data = std::make_unique_for_overwrite<char[]>(bytes);
+      capacity = bytes;
+    }
+    used = 0;
+  }
+  void Text(std::string_view s) {
+    std::memcpy(data.get() + used, s.data(), s.size());
+    used += s.size();
+  }
+};
+
+// Makes the items 0..count-1 on up to `threads` threads, at most a few ahead of the one
+// handed to `take`, which gets them on this thread in order; false as soon as take does.
+bool MakeInOrder(size_t count, size_t threads, const std::function<void(size_t, TaskBytes&)>& make,
+                 const std::function<bool(size_t, const TaskBytes&)>& take) {
+  const size_t makers = std::min(threads > 1 ? threads - 1 : 0, count);
+  if (makers <= 1) {
+    TaskBytes made;
+    for (size_t i = 0; i < count; ++i) {
+      make(i, made);
+      if (!take(i, made)) return false;
+    }
+    return true;
+  }
+  const size_t ahead = 2 * makers;
+  std::vector<TaskBytes> slots(ahead);
+  std::vector<char> ready(ahead);
+  std::mutex m;
+  std::condition_variable madeOne, tookOne;
+  size_t claimed = 0, taken = 0;
+  bool stop = false;
+  auto maker = [&] {
+    TaskBytes made;
+    for (;;) {
+      size_t i = 0;
+      {
+        std::unique_lock lock(m);
+        tookOne.wait(lock, [&] { return stop || claimed == count || claimed < taken + ahead; });
+        if (stop || claimed == count) return;
+        i = claimed++;
+      }
+      make(i, made);
+      {
+        std::lock_guard lock(m);
+        std::swap(slots[i % ahead], made);
+        ready[i % ahead] = 1;
+      }
+      madeOne.notify_one();
+    }
+  };
+  std::vector<std::jthread> workers;
+  for (size_t k = 0; k < makers; ++k) workers.emplace_back(maker);
+  bool ok = true;
+  TaskBytes made;
+  for (size_t i = 0; i < count && ok; ++i) {
+    {
+      std::unique_lock lock(m);
+      // Makers finish out of order: the one awaited may not be the one that woke this thread.
+      madeOne.wait(lock, [&] { return ready[i % ahead] != 0; });
+      std::swap(made, slots[i % ahead]);
+      ready[i % ahead] = 0;
+      taken = i + 1;
+    }
+    tookOne.notify_one();
+    ok = take(i, made);
+  }
+  {
+    std::lock_guard lock(m);
+    stop = true;
+  }
+  tookOne.notify_all();
+  return ok;
+}
+
 }  // namespace
 
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular,
-                          size_t heldHitBytes) {
-  return SearchSites(text, ParseEnzymeList(list), rapid, showEnzyme, write, circular, heldHitBytes);
+                          size_t heldHitBytes, size_t stripeLetters) {
+  return SearchSites(text, ParseEnzymeList(list), rapid, showEnzyme, write, circular, heldHitBytes, stripeLetters);
 }
 
 SiteSearchRun SearchSites(std::string_view text, const EnzymeList& list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular,
-                          size_t heldHitBytes) {
+                          size_t heldHitBytes, size_t stripeLetters) {
   SiteSearchRun run;
   std::vector<PlannedEnzyme> enzymes;
   // The result lines are TAB-separated list lines: a site list names no such line, and a
@@ -442,88 +557,220 @@ SiteSearchRun SearchSites(std::string_view text, const EnzymeList& list, bool ra
   // whose hits fit the room; if a text holds more than planned, the last ones are left to
   // the next pass.
   const size_t room = HeldHitBytes(text.size(), heldHitBytes);
-  std::vector<HitList> hits(matcher.Sites());
-  std::vector<bool> found(matcher.Sites());
-  std::vector<int> users(matcher.Sites());
-  LineWriter lines(write, LineWriter::kLarge);
+  const size_t threads = SearchThreads();
+  // Stripes of whole blocks, a few per thread so that a thread slowed by others' work is
+  // made up for; each holds its own hits, given back stripe after stripe.
+  constexpr size_t kBlockLetters = SiteBlockMatcher::kBlockWords * 64;
+  const size_t blocks = std::max<size_t>(1, (text.size() + kBlockLetters - 1) / kBlockLetters);
+  const size_t stripeBlocks =
+      stripeLetters ? std::max<size_t>(1, stripeLetters / kBlockLetters)
+                    : (blocks + std::min(blocks, 2 * threads) - 1) / std::min(blocks, 2 * threads);
+  const size_t stripes = (blocks + stripeBlocks - 1) / stripeBlocks;
+  const size_t share = std::max<size_t>(1, room / stripes);
+  std::vector<std::vector<HitList>> hits(stripes);
+  for (auto& stripe : hits) stripe.resize(matcher.Sites());
+  std::vector<std::vector<char>> found(stripes, std::vector<char>(matcher.Sites()));
+  std::unique_ptr<std::atomic<int>[]> users(new std::atomic<int>[matcher.Sites()]);
+  for (size_t id = 0; id < matcher.Sites(); ++id) users[id] = 0;
   size_t next = 0;
   while (next < enzymes.size()) {
-    size_t end = next;
+    size_t planEnd = next;
     double planned = 0;
     std::vector<size_t> ids;
-    while (end < enzymes.size()) {
+    while (planEnd < enzymes.size()) {
       double more = 0;
-      for (size_t id : sitesOf(enzymes[end]))
+      for (size_t id : sitesOf(enzymes[planEnd]))
         if (users[id] == 0 && !occursOnly[id]) more += PlannedBytes(matcher.Density(id), text.size());
-      if (end > next && planned + more > static_cast<double>(room)) break;
+      if (planEnd > next && planned + more > static_cast<double>(room)) break;
       planned += more;
-      for (size_t id : sitesOf(enzymes[end]))
+      for (size_t id : sitesOf(enzymes[planEnd]))
         if (users[id]++ == 0) ids.push_back(id);
-      ++end;
+      ++planEnd;
     }
-    for (size_t id : ids) found[id] = false;
     if (!ids.empty()) ++run.passes;
-    matcher.Scan(
-        ids,
-        [&](size_t id, size_t first, const uint64_t* words, size_t count) {
-          if (users[id] == 0) return false;  // left to the next pass
-          if (occursOnly[id]) {
-            found[id] = true;
-            return false;
-          }
-          hits[id].AddBlock(first, words, count);
-          return true;
-        },
-        [&] {
-          size_t held = 0;
-          for (size_t id : ids) held += hits[id].Bytes();
-          while (held > room && end > next + 1) {
-            --end;
-            for (size_t id : sitesOf(enzymes[end]))
-              if (--users[id] == 0) {
-                held -= hits[id].Bytes();
-                hits[id].Clear();
-              }
-          }
-        });
 
-    for (; next < end; ++next) {
-      const PlannedEnzyme& e = enzymes[next];
-      if (showEnzyme) showEnzyme(e.line.name);
-      const HitList* forward = e.forward ? &hits[*e.forward] : nullptr;
-      const HitList* reverse = e.reverse ? &hits[*e.reverse] : nullptr;
-      int64_t count = 0;
-      if (e.forward && occursOnly[*e.forward]) {
-        count = found[*e.forward] || (e.reverse && found[*e.reverse]) ? -1 : 0;
-        forward = reverse = nullptr;
-      } else {
-        count = (forward ? forward->Count() : 0) + (reverse ? reverse->Count() : 0);
+    // Enzymes past `end` are left to the next pass when a stripe's hits outgrow its share of
+    // the room; a site none of the remaining enzymes uses is dropped by every stripe.
+    std::atomic<size_t> end = planEnd;
+    std::mutex dropping;
+    std::atomic<size_t> nextStripe = 0;
+    auto scanStripes = [&] {
+      for (size_t s; (s = nextStripe++) < stripes;) {
+        std::vector<HitList>& mine = hits[s];
+        matcher.Scan(
+            ids,
+            [&](size_t id, size_t first, const uint64_t* words, size_t count) {
+              if (users[id] == 0) return false;  // left to the next pass
+              if (occursOnly[id]) {
+                found[s][id] = 1;
+                return false;
+              }
+              mine[id].AddBlock(first, words, count);
+              return true;
+            },
+            [&] {
+              size_t held = 0;
+              for (size_t id : ids) {
+                if (users[id] == 0) mine[id].Clear();
+                held += mine[id].Bytes();
+              }
+              if (held <= share) return;
+              std::lock_guard lock(dropping);
+              size_t e = end;
+              while (held > share && e > next + 1) {
+                --e;
+                for (size_t id : sitesOf(enzymes[e]))
+                  if (--users[id] == 0) {
+                    held -= mine[id].Bytes();
+                    mine[id].Clear();
+                  }
+              }
+              end = e;
+            },
+            s * stripeBlocks * kBlockLetters, (s + 1) * stripeBlocks * kBlockLetters);
       }
+    };
+    RunOnThreads(std::min(threads, stripes), scanStripes);
+
+    const size_t passEnd = end;
+    // Each line is cut into pieces (its head, then its starts stripe by stripe), and runs of
+    // pieces of about kTaskBytes are made side by side, a few ahead of the one being written,
+    // so that neither a crowded line nor the lines in flight hold much.
+    struct Line {
+      int64_t count = 0;
+      std::optional<size_t> forward, reverse;
       EnzymeSites across;
+    };
+    std::vector<Line> lineOf(passEnd - next);
+    std::vector<Piece> pieces;
+    for (size_t i = next; i < passEnd; ++i) {
+      const PlannedEnzyme& e = enzymes[i];
+      Line& l = lineOf[i - next];
+      l.forward = e.forward;
+      l.reverse = e.reverse;
+      if (e.forward && occursOnly[*e.forward]) {
+        bool any = false;
+        for (size_t s = 0; s < stripes; ++s) any = any || found[s][*e.forward] || (e.reverse && found[s][*e.reverse]);
+        l.count = any ? -1 : 0;
+        l.forward = l.reverse = std::nullopt;
+      } else {
+        for (size_t s = 0; s < stripes; ++s)
+          l.count += (l.forward ? hits[s][*l.forward].Count() : 0) + (l.reverse ? hits[s][*l.reverse].Count() : 0);
+      }
       if (circular) {
         // A circular sequence's sites that run on from its last letters to its first come
         // after each pass's hits inside it.
-        across.plain = e.plain;
-        across.count = count;
-        AddSitesAcrossOrigin(text, e.line, rapid, across);
-        if (!e.plain && rapid) count = across.count;
-        else count += static_cast<int64_t>(across.forward.size() + across.reverse.size());
+        l.across.plain = e.plain;
+        l.across.count = l.count;
+        AddSitesAcrossOrigin(text, e.line, rapid, l.across);
+        if (!e.plain && rapid) l.count = l.across.count;
+        else l.count += static_cast<int64_t>(l.across.forward.size() + l.across.reverse.size());
       }
-      auto each = [](const HitList* list, const std::vector<size_t>& more) {
-        return [list, &more](auto&& f) {
-          if (list) list->ForEach(f);
-          for (size_t p : more) f(p);
-        };
-      };
-      if (!WriteLine(lines, e.line, count, e.plain, each(forward, across.forward), each(reverse, across.reverse))) {
-        run.stopped = true;
-        run.failed = false;
-        return run;
+      // Room for TAB, blank, the digits and a mark per start.
+      const size_t width = 3 + std::to_string(text.size()).size();
+      pieces.push_back({i, Piece::kHead, 0, e.line.name.size() + e.line.site.size() + 32, 0, 0});
+      for (int strand = 0; strand < 2; ++strand) {
+        const std::optional<size_t>& id = strand == 0 ? l.forward : l.reverse;
+        if (id)
+          for (size_t s = 0; s < stripes; ++s) {
+            const HitList& list = hits[s][*id];
+            // A site found every few letters is cut further, block by block.
+            for (size_t c = 0, from = 0, bytes = 0; c < list.Chunks(); ++c) {
+              bytes += list.ChunkCount(c) * width;
+              if (bytes >= kTaskBytes / 2 || c + 1 == list.Chunks()) {
+                pieces.push_back({i, strand == 0 ? Piece::kForward : Piece::kReverse, s, bytes, from, c + 1});
+                from = c + 1;
+                bytes = 0;
+              }
+            }
+          }
+        const auto& more = strand == 0 ? l.across.forward : l.across.reverse;
+        pieces.push_back(
+            {i, strand == 0 ? Piece::kForwardAcross : Piece::kReverseAcross, 0, more.size() * width + 2, 0, 0});
       }
-      ++run.enzymes;
     }
+    std::vector<std::pair<size_t, size_t>> tasks;  // runs of pieces
+    for (size_t p = 0, bytes = 0; p < pieces.size(); ++p) {
+      if (tasks.empty() || bytes + pieces[p].bound > kTaskBytes) {
+        tasks.push_back({p, p});
+        bytes = 0;
+      }
+      tasks.back().second = p + 1;
+      bytes += pieces[p].bound;
+    }
+    auto makeTask = [&](size_t t, TaskBytes& out) {
+      size_t bound = 0;
+      for (size_t p = tasks[t].first; p < tasks[t].second; ++p) bound += pieces[p].bound;
+      out.Reserve(bound + 64);
+      out.ends.clear();
+      for (size_t p = tasks[t].first; p < tasks[t].second; ++p) {
+        const Piece& piece = pieces[p];
+        const PlannedEnzyme& e = enzymes[piece.enzyme];
+        const Line& l = lineOf[piece.enzyme - next];
+        RisingNumbers digits;
+        auto position = [&](size_t start, bool dot) {
+          char* at = out.data.get() + out.used;
+          at[0] = '\t';
+          at[1] = ' ';
+          out.used += 2 + digits.Write(static_cast<uint64_t>(start) + 1, at + 2);
+          if (dot) out.data[out.used++] = '.';
+        };
+        switch (piece.kind) {
+          case Piece::kHead: {
+            out.Text(e.line.name);
+            out.Text("\t");
+            out.Text(e.line.site);
+            out.Text("\t[");
+            char number[24];
+            out.Text(std::string_view(number, static_cast<size_t>(std::to_chars(number, number + 24, l.count).ptr - number)));
+            out.Text("]");
+            break;
+          }
+          case Piece::kForward:
+            hits[piece.stripe][*l.forward].ForEach([&](size_t start) { position(start, false); }, piece.fromChunk,
+                                                   piece.toChunk);
+            break;
+          case Piece::kReverse:
+            hits[piece.stripe][*l.reverse].ForEach([&](size_t start) { position(start, e.plain); }, piece.fromChunk,
+                                                   piece.toChunk);
+            break;
+          case Piece::kForwardAcross:
+            for (size_t start : l.across.forward) position(start, false);
+            break;
+          case Piece::kReverseAcross:
+            for (size_t start : l.across.reverse) position(start, e.plain);
+            out.Text("\r\n");
+            break;
+        }
+        out.ends.push_back(out.used);
+      }
+    };
+    const bool ok = MakeInOrder(tasks.size(), threads, makeTask, [&](size_t t, const TaskBytes& made) {
+      // One write per line, or per piece of a line that runs over tasks.
+      size_t from = 0;
+      for (size_t p = tasks[t].first; p < tasks[t].second; ++p) {
+        const Piece& piece = pieces[p];
+        if (piece.kind == Piece::kHead && showEnzyme) showEnzyme(enzymes[piece.enzyme].line.name);
+        const bool lineEnds = piece.kind == Piece::kReverseAcross;
+        if (!lineEnds && p + 1 < tasks[t].second) continue;
+        const size_t to = made.ends[p - tasks[t].first];
+        if (!WriteInPieces(write, std::string_view(made.data.get() + from, to - from))) return false;
+        from = to;
+        if (lineEnds) ++run.enzymes;
+      }
+      return true;
+    });
+    if (!ok) {
+      run.stopped = true;
+      run.failed = false;
+      return run;
+    }
+    next = passEnd;
     for (size_t id : ids) {
-      hits[id].Clear();
+      for (size_t s = 0; s < stripes; ++s) {
+        hits[s][id].Clear();
+        found[s][id] = 0;
+      }
       users[id] = 0;
     }
   }

@@ -91,18 +91,20 @@ struct SiteSearchRun {
 // enzyme line, or is a site list, `failed` is set after the enzymes before it are searched.
 // All sites are matched together in one pass over the text, or in a few when their hits
 // would hold more than `heldHitBytes` (0: about the text's own size); each result line goes
-// to `write` as soon as it is made, in the list's order. On a circular text the sites across
-// the origin follow each pass's other hits.
+// to `write` in the list's order, on this thread (as is showEnzyme). On a circular text the
+// sites across the origin follow each pass's other hits. The text is scanned in stripes of
+// `stripeLetters` (rounded down to whole blocks; 0: a few per core) side by side, and the
+// lines are made side by side a few ahead of the one being written.
 SiteSearchRun SearchSites(std::string_view text, const EnzymeList& list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular = false,
-                          size_t heldHitBytes = 0);
+                          size_t heldHitBytes = 0, size_t stripeLetters = 0);
 
 // The same over the bytes of a list (CR LF, LF or CR line ends), read by ParseEnzymeList.
 SiteSearchRun SearchSites(std::string_view text, std::string_view list, bool rapid,
                           const std::function<void(const std::string&)>& showEnzyme,
                           const std::function<bool(std::string_view line)>& write, bool circular = false,
-                          size_t heldHitBytes = 0);
+                          size_t heldHitBytes = 0, size_t stripeLetters = 0);
 
 // The same, collecting the lines in `output`.
 SiteSearchRun SearchSitesInText(std::string_view text, std::string_view list, bool rapid,

@@ -342,7 +342,9 @@ void SiteBlockMatcher::BuildBlock(Block& block, size_t w0) const {
   }
 }
 
-void SiteBlockMatcher::Scan(std::vector<size_t> ids, const HitsFn& hits, const std::function<void()>& afterBlock) const {
+void SiteBlockMatcher::Scan(std::vector<size_t> ids, const HitsFn& hits, const std::function<void()>& afterBlock,
+                            size_t from, size_t to) const {
+  assert(from % (kBlockWords * 64) == 0 && (to == SIZE_MAX || to % (kBlockWords * 64) == 0));
   const size_t n = text_.size();
   // A site longer than the text, or empty, is found nowhere.
   std::erase_if(ids, [&](size_t id) { return sites_[id]->site.empty() || sites_[id]->site.size() > n; });
@@ -375,7 +377,7 @@ void SiteBlockMatcher::Scan(std::vector<size_t> ids, const HitsFn& hits, const s
   for (size_t id : ids) shortest = std::min(shortest, sites_[id]->site.size());
   const size_t lastStart = n - shortest;  // of any site
   std::vector<uint64_t> acc(kBlockWords);
-  for (size_t w0 = 0; w0 * 64 <= lastStart && !ids.empty(); w0 += kBlockWords) {
+  for (size_t w0 = from / 64; w0 * 64 <= lastStart && w0 * 64 < to && !ids.empty(); w0 += kBlockWords) {
     BuildBlock(block, w0);
     std::erase_if(ids, [&](size_t id) {
       const Compiled& site = *sites_[id];

@@ -27,9 +27,19 @@ class HitList {
   size_t Bytes() const { return pageBytes_ + chunks_.capacity() * sizeof(Chunk); }
   void Clear();
 
+  // Blocks that hold starts, and the starts of one.
+  size_t Chunks() const { return chunks_.size(); }
+  uint32_t ChunkCount(size_t i) const { return chunks_[i].count; }
+
   template <typename F>
   void ForEach(F&& f) const {
-    for (const Chunk& c : chunks_) {
+    ForEach(f, 0, chunks_.size());
+  }
+  // The starts of the chunks from..to-1.
+  template <typename F>
+  void ForEach(F&& f, size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i) {
+      const Chunk& c = chunks_[i];
       if (c.dense) {
         for (size_t k = 0; k < c.words; ++k)
           for (uint64_t w = c.data[k]; w; w &= w - 1) f(c.first + 64 * k + static_cast<size_t>(std::countr_zero(w)));
@@ -90,8 +100,12 @@ class SiteBlockMatcher {
   // first, words, count) gets each block's starts of a site that has any (a bit per start,
   // as HitList::AddBlock takes them) and returns false to drop that site from the rest of
   // the pass; afterBlock() runs after each block. The pass ends early once no site is left.
+  // Only the starts from `from` up to before `to` are looked at, both multiples of a block's
+  // letters (kBlockWords * 64), so that stripes of the text can be scanned side by side and
+  // give the same blocks as one pass.
   using HitsFn = std::function<bool(size_t id, size_t first, const uint64_t* words, size_t count)>;
-  void Scan(std::vector<size_t> ids, const HitsFn& hits, const std::function<void()>& afterBlock) const;
+  void Scan(std::vector<size_t> ids, const HitsFn& hits, const std::function<void()>& afterBlock, size_t from = 0,
+            size_t to = SIZE_MAX) const;
 
  private:
   struct Compiled;

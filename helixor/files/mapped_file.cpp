@@ -84,7 +84,10 @@ MappedFile::Opened MappedFile::Open(const std::string& path, std::string& messag
 void MappedFile::Release(size_t offset) {
   if (!data_) return;
   const size_t end = offset < size_ ? offset / PageSize() * PageSize() : size_;
-  if (end <= released_) return;
+  // A few MB at a time: a call per small record would cost more in page-table work than
+  // the reading itself.
+  constexpr size_t kBatch = size_t{4} << 20;
+  if (end <= released_ || (end - released_ < kBatch && end < size_)) return;
   ::madvise(const_cast<char*>(data_) + released_, end - released_, MADV_DONTNEED);
   released_ = end;
 }

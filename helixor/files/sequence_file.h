@@ -20,6 +20,7 @@ struct ReadReport {
   // "*" or "/": prose, punctuation, a pasted defline.
   size_t droppedCharacters = 0;
   bool compressed = false;  // read through gzip
+  std::string warning;      // to be shown, the file read all the same (bytes after the gzip data)
 };
 
 // Reads `path`: sets the document's seqFormat, seqHeader and records and puts the letters

@@ -51,6 +51,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
     while ((at = find(">", at)) != std::string_view::npos) {
       if (at == 0 || bytes[at - 1] == '\n' || bytes[at - 1] == '\r') starts.push_back(at);
       ++at;
+      if (passed) passed(at);
     }
     if (starts.empty()) starts.push_back(0);
     // Blank lines before the first record belong to it.
@@ -79,6 +80,7 @@ std::vector<size_t> RecordStarts(std::string_view bytes, RecordSplit kind, const
       line = lineEnd(line);
     }
     at = line;
+    if (passed) passed(at);
   }
   return starts;
 }
@@ -299,8 +301,8 @@ void RunRead(ReadJob& job) {
       r.length = job.chosen.size();
       Summarize(job, r, job.chosenHeader);
     } else {
-      job.part.assign(bytes.substr(starts[i], end - starts[i]));
-      ParseSequenceInPlace(job.part, r.format, job.partHeader);
+      // Into the same room each time, straight from the file's bytes.
+      ParseSequenceFrom(bytes.substr(starts[i], end - starts[i]), r.format, job.partHeader, job.part, {});
       r.length = job.part.size();
       Summarize(job, r, job.partHeader);
     }
@@ -329,22 +331,31 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
 
 }  // namespace
 
-FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
-                             std::string& sequence, size_t record, ReadReport* report) {
-  bool compressed = false;
-  if (IsGzip(bytes)) {
-    platform::Result<std::string> plain = Gunzip(bytes, name);
-    if (!plain) return FileResult::Failure(plain.message());
-    bytes = std::move(plain).value();
-    compressed = true;
-  }
+namespace {
+
+FileResult ReadPlainBytes(std::string bytes, const std::string& name, Document& document, std::string& sequence,
+                          size_t record, ReadReport* report, bool compressed, size_t trailingBytes) {
   ReadJob job;
   job.bytes = bytes;
   job.owned = &bytes;
   job.name = &name;
   job.record = record;
   RunRead(job);
-  return FinishRead(job, document, sequence, report, compressed);
+  FileResult r = FinishRead(job, document, sequence, report, compressed);
+  if (r && report && trailingBytes) report->warning = TrailingBytesWarning(trailingBytes, name);
+  return r;
+}
+
+}  // namespace
+
+FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
+                             std::string& sequence, size_t record, ReadReport* report) {
+  if (!IsGzip(bytes)) return ReadPlainBytes(std::move(bytes), name, document, sequence, record, report, false, 0);
+  GunzipReport gz;
+  platform::Result<std::string> plain = Gunzip(bytes, name, &gz);
+  if (!plain) return FileResult::Failure(plain.message());
+  std::string().swap(bytes);
+  return ReadPlainBytes(std::move(plain).value(), name, document, sequence, record, report, true, gz.trailingBytes);
 }
 
 FileResult ReadSequenceFile(const std::string& path, Document& document, std::string& sequence,
@@ -370,15 +381,18 @@ FileResult ReadSequenceFile(const std::string& path, Document& document, std::st
       std::string_view bytes;
       const std::string* path;
       platform::Result<std::string> result = platform::Result<std::string>::Failure("");
-    } inflate{bytes, &path};
+      GunzipReport report;
+    } inflate{bytes, &path, platform::Result<std::string>::Failure(""), {}};
     if (!RunGuardedAgainstTruncation([](void* c) {
           auto* job = static_cast<Inflate*>(c);
-          job->result = Gunzip(job->bytes, *job->path);
+          job->result = Gunzip(job->bytes, *job->path, &job->report);
         }, &inflate))
       return FileResult::Failure("Cannot read \"" + path + "\": it was cut short while it was read.");
     if (!inflate.result) return FileResult::Failure(inflate.result.message());
     plain = std::move(inflate.result).value();
-    return ReadSequenceBytes(std::move(plain), path, document, sequence, record, report);
+    // The compressed pages leave memory before the letters are parsed.
+    map.Release(bytes.size());
+    return ReadPlainBytes(std::move(plain), path, document, sequence, record, report, true, inflate.report.trailingBytes);
   }
   ReadJob job;
   job.bytes = bytes;

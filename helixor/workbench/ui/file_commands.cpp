@@ -105,6 +105,7 @@ void FileCommands::TellAboutRead(const ReadReport& report) {
   // Said once, so that nobody saves a text that lost more than its layout without knowing.
   if (report.droppedCharacters > 0)
     hooks_.warn(platform::DecodeForDisplay(DroppedNotice(report.droppedCharacters, document_.shortName)));
+  if (!report.warning.empty()) hooks_.warn(platform::DecodeForDisplay(report.warning));
 }
 
 void FileCommands::OpenRecent(const QString& caption) {

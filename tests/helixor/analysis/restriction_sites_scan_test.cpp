@@ -212,6 +212,47 @@ TEST(SearchSitesTogether, SameBytesAsANaiveScanOnCrowdedSites) {
     }
 }
 
+// The text is scanned in stripes side by side: sites that straddle a stripe's edge, or the
+// origin of a circular text, are found once each, and the lines come out as from one pass.
+TEST(SearchSitesTogether, StripesGiveTheSameBytesAsOnePass) {
+  constexpr size_t kStripe = SiteBlockMatcher::kBlockWords * 64;
+  std::mt19937 rng(41);
+  std::string text = RandomText(rng, 4 * kStripe + 100, "ACGT");
+  // EcoRI straddling the stripe edges, at each offset it can take across one; the long site
+  // across another edge and across the origin.
+  const std::vector<size_t> eco = {kStripe - 3, 3 * kStripe - 4, 4 * kStripe - 5};
+  for (size_t at : eco) text.replace(at, 6, "GAATTC");
+  const std::string longSite = "CAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC";
+  text.replace(2 * kStripe - 40, longSite.size(), longSite);
+  text.replace(text.size() - 30, 30, longSite.substr(0, 30));
+  text.replace(0, longSite.size() - 30, longSite.substr(30));
+  const std::string list = "Eco\tGAATTC\t1\t\r\nLong\t" + longSite + "\t1,1\t\r\nOne\tC\t1,1\t\r\n" +
+                           "Gap\tGCNNNNNNNGC\t1\t\r\nOdd\tGA?TC\t1,1\t\r\n";
+  // Whether the line of `name` lists `start`.
+  auto lists = [](const std::string& all, std::string_view name, size_t start) {
+    const size_t from = all.find(std::string(name) + "\t");
+    const std::string res = all.substr(from, all.find('\n', from) - from);
+    const std::string at = "\t " + std::to_string(start + 1);
+    for (size_t p = res.find(at); p != std::string::npos; p = res.find(at, p + 1))
+      if (std::string_view("\t\r.").find(res[p + at.size()]) != std::string_view::npos) return true;
+    return false;
+  };
+  for (bool circular : {false, true}) {
+    const std::string expected = Naive(text, list, false, circular);
+    // The planted sites are in the reference, so the comparison is not vacuous.
+    for (size_t at : eco) EXPECT_TRUE(lists(expected, "Eco", at)) << at;
+    EXPECT_TRUE(lists(expected, "Long", 2 * kStripe - 40));
+    EXPECT_EQ(lists(expected, "Long", text.size() - 30), circular);
+    for (size_t stripe : {size_t{0}, kStripe, 2 * kStripe, 100 * kStripe})
+      for (size_t room : {size_t{0}, size_t{1}, size_t{20000}}) {
+        std::string got;
+        SearchSites(text, list, false, {}, [&](std::string_view b) { got.append(b); return true; }, circular, room,
+                    stripe);
+        EXPECT_EQ(got, expected) << "stripe " << stripe << " room " << room << " circular " << circular;
+      }
+  }
+}
+
 // A crowded block is held as its bitmap, a sparse one as offsets: both give back the starts.
 TEST(HitList, GivesBackTheStartsOfEveryBlock) {
   std::mt19937_64 rng(5);

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Whole-process figures of helixor-cli against yardsticks run in turn in the same run, medians
+# of five: F5 (`sites`) against copying its own .res and against writing it durably (sync
+# and rename), and reading 100 Mbp (GenBank and FASTA, plain and gzipped) against cat and
+# zcat. Peak memory from /usr/bin/time.
+#
+#   bench/whole_process.sh [BUILD_DIR]        (default build/)
+#   BENCH_SIZES="5000000 10000000" bench/...  F5 on other sizes (default 5, 10 and 100 Mbp)
+#   BENCH_ONLY=f5|read                         one half
+#   HX_OTHER=/path/to/other/helixor-cli        the same figures for another build, beside
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+hx=$build/bin/helixor-cli
+cmake --build "$build" -j "${BENCH_JOBS:-4}" --target helixor-cli bench_sites >/dev/null
+work=${BENCH_WORK:-$(mktemp -d)}
+mkdir -p "$work"
+cd "$work"
+sizes=${BENCH_SIZES:-5000000 10000000 100000000}
+"$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null
+
+# median NAME COMMAND...: the median wall seconds of five runs (after one not counted) into
+# secs[NAME], the largest peak into kb[NAME].
+declare -A secs kb
+median() {
+  local name=$1
+  shift
+  local runs=()
+  local peak=0
+  "$@" >/dev/null 2>&1 || { echo "$name failed: $*" >&2; exit 1; }
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f '%e %M' -o time.txt "$@" >/dev/null 2>err.txt || { cat err.txt; exit 1; }
+    read -r s k < time.txt
+    runs+=("$s")
+    [ "$k" -gt "$peak" ] && peak=$k
+  done
+  secs[$name]=$(printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p)
+  kb[$name]=$peak
+}
+ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+builds=("$hx")
+[ -n "${HX_OTHER:-}" ] && builds+=("$HX_OTHER")
+
+if [ "${BENCH_ONLY:-f5}" = f5 ] || [ -z "${BENCH_ONLY:-}" ]; then
+  printf 'resenz file=%s\r\nresenz mode= 0 \r\nopen editor= 0 \r\n' "$PWD/enzymes.dat" > Helixor.dat
+  echo "== F5 (helixor-cli sites, every REBASE enzyme with a supplier)"
+  for n in $sizes; do
+    name=genome$((n / 1000000))m
+    [ $((n % 1000000)) -eq 0 ] || name=genome$n
+    "$hx" sites "$name.nuc" >/dev/null
+    median copy cp "$name.res" copy.res
+    median durable sh -c "cp $name.res d.tmp && sync d.tmp && mv d.tmp d.res"
+    for b in "${builds[@]}"; do
+      median f5 "$b" sites "$name.nuc"
+      printf '%-10s %-40s %6.2f s %8d kB  x%s copying the .res (%.2f s), x%s its durable write (%.2f s)\n' \
+        "$name" "$b" "${secs[f5]}" "${kb[f5]}" "$(ratio "${secs[f5]}" "${secs[copy]}")" "${secs[copy]}" \
+        "$(ratio "${secs[f5]}" "${secs[durable]}")" "${secs[durable]}"
+    done
+    rm -f copy.res d.res "$name.res"
+  done
+fi
+
+if [ "${BENCH_ONLY:-read}" = read ] || [ -z "${BENCH_ONLY:-}" ]; then
+  echo "== reading 100 Mbp (helixor-cli read to /dev/null)"
+  python3 - <<'PY'
+seq = open("genome100m.nuc").read().strip().lower()
+with open("genome100m.gb", "w") as f:
+    f.write("LOCUS       G100M %d bp    DNA     linear   SYN 02-JAN-2027\nORIGIN\n" % len(seq))
+    for i in range(0, len(seq), 60):
+        c = seq[i:i + 60]
+        f.write("%9d %s\n" % (i + 1, " ".join(c[j:j + 10] for j in range(0, len(c), 10))))
+    f.write("//\n")
+PY
+  gzip -1 -k -f genome100m.gb
+  gzip -1 -k -f genome100m.fa
+  for f in genome100m.gb genome100m.fa genome100m.gb.gz genome100m.fa.gz; do
+    case $f in
+      *.gz) median yard sh -c "exec zcat $f > /dev/null"; yard=zcat ;;
+      *) median yard sh -c "exec cat $f > /dev/null"; yard=cat ;;
+    esac
+    for b in "${builds[@]}"; do
+      median read sh -c "exec $b read $f > /dev/null"
+      printf '%-18s %-40s %6.3f s %8d kB  x%s %s (%.3f s); peak %.2fx the sequence\n' "$f" "$b" "${secs[read]}" \
+        "${kb[read]}" "$(ratio "${secs[read]}" "${secs[yard]}")" "$yard" "${secs[yard]}" \
+        "$(python3 -c "print(${kb[read]} * 1024 / 1e8)")"
+    done
+  done
+fi
+[ -n "${BENCH_WORK:-}" ] || rm -rf "$work"
