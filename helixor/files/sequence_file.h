@@ -20,6 +20,7 @@ struct ReadReport {
   // "*" or "/": prose, punctuation, a pasted defline.
   size_t droppedCharacters = 0;
   bool compressed = false;  // read through gzip
+  std::string note;         // what the layout's reader says about the file, or ""
 };
 
 // Reads `path`: sets the document's seqFormat, seqHeader and records and puts the letters

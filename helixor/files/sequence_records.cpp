@@ -239,6 +239,8 @@ struct ReadJob {
   std::vector<RecordSummary> records;
   std::string chosen, chosenHeader, part, partHeader;
   Census census;
+  bool decoded = false, circular = false;  // a decoded record, and its topology
+  std::string note;
 };
 
 void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
@@ -249,10 +251,51 @@ void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
   }
 }
 
+// A layout read whole by its decoder: its records come out of it ready.
+void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
+  if (!layout.binary) {
+    job.census = TakeCensus(job.bytes);
+    if (std::string why = Refusal(job.census, job.bytes.size(), *job.name); !why.empty()) {
+      job.failure = std::move(why);
+      return;
+    }
+    job.census = {};
+  }
+  DecodedFile decoded;
+  layout.decode(job.bytes, BaseName(*job.name), decoded);
+  if (decoded.failure.empty() && decoded.records.empty()) decoded.failure = "it holds no sequence.";
+  if (!decoded.failure.empty()) {
+    job.failure = "\"" + *job.name + "\" cannot be read as " + std::string(layout.name) + ": " + decoded.failure;
+    return;
+  }
+  const size_t n = decoded.records.size();
+  if (job.record >= n) {
+    job.failure = "\"" + *job.name + "\" holds " + std::to_string(n) + (n == 1 ? " record" : " records") +
+                  "; there is no record " + std::to_string(job.record + 1) + ".";
+    return;
+  }
+  job.records.reserve(n);
+  for (DecodedRecord& d : decoded.records) {
+    RecordSummary r;
+    r.name = d.name.empty() ? BaseName(*job.name) : std::move(d.name);
+    r.description = std::move(d.description);
+    r.length = d.sequence.size();
+    r.format = layout.code;
+    job.records.push_back(std::move(r));
+  }
+  DecodedRecord& chosen = decoded.records[job.record];
+  job.chosen = std::move(chosen.sequence);
+  job.chosenHeader = std::move(chosen.header);
+  job.circular = chosen.circular;
+  job.decoded = true;
+  job.note = layout.readNote;
+}
+
 void RunRead(ReadJob& job) {
   const std::string_view bytes = job.bytes;
   // The first record's layout says how the records are told apart.
   const SequenceFormatInfo& first = RecogniseFormat(bytes);
+  if (first.decode) return RunDecoded(job, first);
   const RecordSplit kind = first.records;
   const bool bare = first.recognition == Recognition::Otherwise;
   job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
@@ -316,6 +359,7 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
   document.seqFormat = job.records[job.record].format;
   document.seqHeader = std::move(job.chosenHeader);
   document.topology = ReadTopology(document.seqHeader);
+  if (job.decoded && job.circular) document.topology = Topology::Circular;
   document.records = std::move(job.records);
   document.record = job.record;
   document.recordsPath = *job.name;
@@ -323,6 +367,7 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
   if (report) {
     report->droppedCharacters = job.census.dropped;
     report->compressed = compressed;
+    report->note = std::move(job.note);
   }
   return FileResult::Success();
 }
