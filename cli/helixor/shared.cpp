@@ -58,10 +58,14 @@ int LoadFile(const FileOptions& options, LoadedFile& file) {
   size_t slash = doc.currentPath.rfind('/');
   doc.fileDir = slash == std::string::npos ? std::string() : doc.currentPath.substr(0, slash + 1);
   // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
+  helixor::ReadReport report;
   helixor::FileResult r =
-      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1)
-                : helixor::ReadSequenceFile(path, doc, letters, options.record - 1);
+      fromStdin
+          ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1, &report)
+          : helixor::ReadSequenceFile(path, doc, letters, options.record - 1, &report);
   if (!r) return companion::Fail(kProgram, r.message);
+  // On stderr, so that the output stays the sequence.
+  if (!report.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, report.note.c_str());
   helixor::DeriveOutputNames(doc);
   file.open.model().SetTextRaw(std::move(letters));
   if (!options.select.empty()) {

@@ -145,14 +145,17 @@ constexpr SequenceFormatInfo SnapGene() {
                                             layouts::IsSnapGene, layouts::DecodeSnapGene),
                                    kSnapGeneExtensions, kSnapGeneLoadFilters);
   f.binary = true;
+  f.magic = "SnapGene";  // after the first packet's type and length
+  f.magicOffset = 5;
   // Its header is made as a GenBank one, so its features and topology read as theirs do.
   f.features = FeatureLines::FeaturesSection;
   f.savedAs = f.headerAs = SeqFormat::GenBank;
   return f;
 }
 
-constexpr SequenceFormatInfo Alignment(SequenceFormatInfo f) {
+constexpr SequenceFormatInfo Alignment(SequenceFormatInfo f, std::string_view magic = {}) {
   f.readNote = kAlignmentNote;
+  f.magic = magic;
   return f;
 }
 
@@ -169,7 +172,8 @@ constexpr std::array kFormats = {
               kIgExtensions, kIgLoadFilters),
     Alignment(WithTypes(ReadOnly(SeqFormat::Clustal, "Clustal", "clustal", "text/x-clustal-alignment",
                                  layouts::IsClustal, layouts::DecodeClustal),
-                        kClustalExtensions, kClustalLoadFilters)),
+                        kClustalExtensions, kClustalLoadFilters),
+              "CLUSTAL"),
     Alignment(WithTypes(
         ReadOnly(SeqFormat::Msf, "MSF", "msf", "text/x-msf-alignment", layouts::IsMsf, layouts::DecodeMsf),
         kMsfExtensions, kMsfLoadFilters)),
@@ -178,7 +182,8 @@ constexpr std::array kFormats = {
                         kPhylipExtensions, kPhylipLoadFilters)),
     Alignment(WithTypes(ReadOnly(SeqFormat::Stockholm, "Stockholm", "stockholm", "text/x-stockholm-alignment",
                                  layouts::IsStockholm, layouts::DecodeStockholm),
-                        kStockholmExtensions, kStockholmLoadFilters)),
+                        kStockholmExtensions, kStockholmLoadFilters),
+              "# STOCKHOLM"),
 };
 // A layout's code is its place in the table, as list positions are.
 static_assert([] {

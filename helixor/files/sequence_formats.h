@@ -93,7 +93,10 @@ struct SequenceFormatInfo {
   std::string_view saveExtension{};  // given by the Save dialog to a name without "."
   std::string_view mimeType{};
   Recognition recognition = Recognition::Otherwise;
-  std::string_view magic{};            // with Recognition::Magic
+  // With Recognition::Magic; with Recognition::Content the mark the MIME file gives, at
+  // `magicOffset`, when there is one.
+  std::string_view magic{};
+  size_t magicOffset = 0;
   std::optional<SeqFormat> kindred{};  // with Recognition::ByKindred
   RecordSplit records = RecordSplit::None;
   // An entry's header: the line that ends it, the start of the description line and the
