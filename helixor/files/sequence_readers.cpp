@@ -223,7 +223,8 @@ void DecodeIntelliGenetics(std::string_view bytes, std::string_view, DecodedFile
     r.name = Trim(line);
     AddLine(r.header, line);
     bool ended = false;
-    while (!ended && lines.Next(line)) {
+    // A ";" line before the end mark is the next entry's: this one lacks its mark.
+    while (!ended && lines.Next(line) && !StartsWith(line, ";")) {
       for (char c : line) {
         if (IsLetter(c)) {
           r.sequence += c;
@@ -267,22 +268,44 @@ bool IsMsf(std::string_view bytes) { return DotsLineWith(bytes, "MSF:") != 0; }
 
 bool IsGcg(std::string_view bytes) { return !IsMsf(bytes) && DotsLineWith(bytes, "Check:") != 0; }
 
+// A line that begins a GCG entry: the "!!" line, or the ".." line with its check number
+// (a sequence line holds no ":").
+bool BeginsGcgEntry(std::string_view line) {
+  return StartsWith(line, "!!") || (EndsInDots(line) && line.find("Check:") != std::string_view::npos);
+}
+
 void DecodeGcg(std::string_view bytes, std::string_view, DecodedFile& out) {
   LineReader lines(bytes);
   std::string_view line;
-  DecodedRecord r;
-  while (lines.Next(line)) {
-    AddLine(r.header, line);
-    if (EndsInDots(line)) {
-      const std::string_view words = Trim(line);
-      r.name = FirstWord(words);
-      if (r.name == "Length:") r.name.clear();
-      break;
+  bool have = lines.NextFilled(line);
+  // Entries may follow one another, each with its own header.
+  while (have) {
+    DecodedRecord r;
+    bool dots = false;
+    do {
+      AddLine(r.header, line);
+      if (EndsInDots(line) && line.find("Check:") != std::string_view::npos) {
+        r.name = FirstWord(line);
+        if (r.name == "Length:") r.name.clear();
+        dots = true;
+        break;
+      }
+      if (r.description.empty() && !StartsWith(line, "!!") && !IsBlankLine(line)) r.description = Trim(line);
+    } while (lines.Next(line));
+    if (!dots) {
+      out.failure = "an entry has no \"..\" line before its sequence.";
+      return;
     }
-    if (r.description.empty() && !StartsWith(line, "!!")) r.description = Trim(line);
+    have = false;
+    while (lines.Next(line)) {
+      if (BeginsGcgEntry(line)) {
+        have = true;
+        break;
+      }
+      AppendLetters(r.sequence, line);
+    }
+    out.records.push_back(std::move(r));
   }
-  while (lines.Next(line)) AppendLetters(r.sequence, line);
-  out.records.push_back(std::move(r));
 }
 
 // ---- Alignments: each row a record, its gap characters dropped.
