@@ -207,6 +207,22 @@ class RecordsAndPasteTest : public QObject {
     QCOMPARE(Slurp(Here("picture.png")), png);
   }
 
+  // An alignment read at startup: the note about its rows and gaps is told once; Save does
+  // not write it back in its own layout but opens the Save dialog.
+  void readOnlyLayoutSavesThroughTheDialog() {
+    const QByteArray aln = "CLUSTAL W\n\nr1 AC-GT\nr2 ACGGT\n";
+    Put("two.aln", aln);
+    auto w = Start(Here("two.aln").toStdString());
+    QVERIFY(w);
+    QCOMPARE(QString::fromStdString(w->editModel().Text()), QString("ACGT"));
+    QVERIFY2(messages_.size() == 1 && messages_[0].contains("gap characters"), qPrintable(messages_.join("|")));
+    bool ran = false;
+    WhenModal("Fsave", [&](QWidget* d) { d->findChild<QPushButton*>("cmdCancel")->click(); }, &ran);
+    w->MenuAction("Save")->trigger();
+    QVERIFY(ran);
+    QCOMPARE(Slurp(Here("two.aln")), aln);
+  }
+
   // A letter is no sequence: the window says so, with the share, and keeps what it had.
   void proseIsRefusedWithItsShare() {
     Put("kept.nuc", "acgtacgt\r\n");
