@@ -19,11 +19,11 @@
 namespace helixor_cli {
 namespace {
 
-// The --format names, from the layouts' table.
+// The --format names, from the layouts' table: those written, as the read-only ones are not.
 std::map<std::string, helixor::SeqFormat> FormatOptions() {
   std::map<std::string, helixor::SeqFormat> options;
   for (const helixor::SequenceFormatInfo& layout : helixor::SequenceFormats())
-    options.emplace(layout.option, layout.code);
+    if (layout.write) options.emplace(layout.option, layout.code);
   return options;
 }
 
@@ -148,9 +148,11 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                        if (newLayout && !fromStdin && replacesInput)
                          if (int rc = keepHeader()) return rc;
                        if (options->format != doc.seqFormat) {
-                         // As the Save dialog does when another layout is chosen.
-                         doc.seqHeader = helixor::MinimalHeader(options->format,
-                                                                toStdout ? doc.shortName : BaseName(options->out));
+                         // As the Save dialog does when another layout is chosen; a header read
+                         // in the output's form (a SnapGene file's, as GenBank) is kept.
+                         if (helixor::FormatInfo(doc.seqFormat).headerAs != options->format)
+                           doc.seqHeader = helixor::MinimalHeader(options->format,
+                                                                  toStdout ? doc.shortName : BaseName(options->out));
                          doc.seqFormat = options->format;
                        }
                        if (toStdout) {

@@ -61,10 +61,13 @@ int LoadFile(const FileOptions& options, LoadedFile& file) {
   // A file is read where it lies (ReadSequenceFile maps a large one); standard input as read.
   helixor::ReadReport report;
   helixor::FileResult r =
-      fromStdin ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1, &report)
-                : helixor::ReadSequenceFile(path, doc, letters, options.record - 1, &report);
+      fromStdin
+          ? helixor::ReadSequenceBytes(std::move(bytes), "standard input", doc, letters, options.record - 1, &report)
+          : helixor::ReadSequenceFile(path, doc, letters, options.record - 1, &report);
   if (!r) return companion::Fail(kProgram, r.message);
+  // On stderr, so that the output stays the sequence.
   if (!report.warning.empty()) std::fprintf(stderr, "%s: warning: %s\n", kProgram, report.warning.c_str());
+  if (!report.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, report.note.c_str());
   if (!options.assembledEntries) {
     const std::string why = helixor::AssembledEntryRefusal(doc, letters, fromStdin ? "standard input" : path);
     if (!why.empty()) return companion::Fail(kProgram, why);

@@ -9,7 +9,12 @@
 namespace helixor {
 
 // The codes are stored in files and list positions: new layouts only ever go at the end.
-enum class SeqFormat : int { Staden = 0, GenBank = 1, Embl = 2, OldEmbl = 3, Fasta = 4 };
+enum class SeqFormat : int {
+  Staden = 0, GenBank = 1, Embl = 2, OldEmbl = 3, Fasta = 4,
+  // Read only.
+  SnapGene = 5, Fastq = 6, Gcg = 7, Nbrf = 8, IntelliGenetics = 9, Clustal = 10, Msf = 11, Phylip = 12,
+  Stockholm = 13,
+};
 
 // One record of a file that holds several (FASTA records, GenBank or EMBL entries one after
 // another), as a chooser lists it.

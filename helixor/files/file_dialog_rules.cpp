@@ -138,8 +138,10 @@ FileResult ChangeSeqFormat(Document& document, SeqFormat format) {
       return r;
     }
   }
+  // A header read in the new layout's form (a SnapGene file's, made as GenBank) stays.
+  const bool keep = format == SeqFormat::Staden || FormatInfo(document.seqFormat).headerAs == format;
   document.seqFormat = format;
-  if (format != SeqFormat::Staden) document.seqHeader = MinimalHeader(format, document.shortName);
+  if (!keep) document.seqHeader = MinimalHeader(format, document.shortName);
   r.ok = true;
   return r;
 }

@@ -224,8 +224,33 @@ SequenceSpan Decide(std::string_view bytes, SeqFormat& format, std::string& head
   return layout.read(bytes, format, header);
 }
 
+// A read-only layout's bytes give their first record through its decoder; false for the
+// other layouts.
+bool DecodeFirst(std::string_view bytes, SeqFormat& format, std::string& header, std::string& sequence) {
+  const SequenceFormatInfo& layout = RecogniseFormat(bytes);
+  if (!layout.decode) return false;
+  DecodedFile decoded;
+  layout.decode(bytes, {}, decoded);
+  format = layout.code;
+  header.clear();
+  sequence.clear();
+  if (decoded.failure.empty() && !decoded.records.empty()) {
+    header = std::move(decoded.records.front().header);
+    sequence = std::move(decoded.records.front().sequence);
+  }
+  return true;
+}
+
+bool DecodeFirstInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
+  std::string sequence;
+  if (!DecodeFirst(bytes, format, header, sequence)) return false;
+  bytes = std::move(sequence);
+  return true;
+}
+
 // The reading rules on a whole file in `bytes`, whose bytes the sequence replaces.
 void ParseInPlace(std::string& bytes, SeqFormat& format, std::string& header) {
+  if (DecodeFirstInPlace(bytes, format, header)) return;
   const SequenceSpan span = Decide(bytes, format, header);
   bytes.resize(span.end);
   char prev = '\n';
@@ -267,6 +292,7 @@ void ParseSequenceFile(std::string_view bytes, SeqFormat& format, std::string& h
 
 void ParseSequenceFrom(std::string_view bytes, SeqFormat& format, std::string& header, std::string& sequence,
                        const std::function<void(std::string_view)>& seen) {
+  if (DecodeFirst(bytes, format, header, sequence)) return;
   const SequenceSpan span = Decide(bytes, format, header);
   sequence.clear();
   // Room once, filled piece by piece: each piece is cleared just before the letters land
@@ -295,6 +321,7 @@ void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& he
 void ParseSequenceInPlace(std::string& bytes, SeqFormat& format, std::string& header,
                           const std::function<void(std::string_view)>& seen) {
   if (!seen) return ParseInPlace(bytes, format, header);
+  if (DecodeFirstInPlace(bytes, format, header)) return;
   const SequenceSpan span = Decide(bytes, format, header);
   bytes.resize(span.end);
   // Piece by piece, each shown before its letters move over it.
@@ -443,6 +470,7 @@ void WriteEntry(SeqFormat format, const std::string& header, const std::string& 
 
 std::string FormatSequenceFile(SeqFormat format, const std::string& header, const std::string& sequence) {
   std::string out;
+  if (!IsWritable(format)) return out;
   FormatInfo(format).write(format, header, sequence, out, nullptr);
   return out;
 }
@@ -464,6 +492,9 @@ struct FileSink final : PieceSink {
 
 FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const std::string& text,
                              const std::string& path) {
+  if (!IsWritable(format))
+    return FileResult::Failure("Files are not written as " + std::string(FormatInfo(format).name) +
+                               ": choose another format with Save As.");
   if (NamesGzipFile(path)) return platform::WriteFileAtomically(path, Gzip(FormatSequenceFile(format, header, text)));
   // As WriteFileAtomically does, with the bytes made as they are written: a genome's file
   // costs the room of one piece beside its letters.

@@ -21,6 +21,7 @@ struct ReadReport {
   size_t droppedCharacters = 0;
   bool compressed = false;  // read through gzip
   std::string warning;      // to be shown, the file read all the same (bytes after the gzip data)
+  std::string note;         // what the layout's reader says about the file, or ""
 };
 
 // Reads `path`: sets the document's seqFormat, seqHeader and records and puts the letters

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "helixor/files/sequence_layouts.h"
+#include "helixor/files/sequence_readers.h"
 
 namespace helixor {
 namespace {
@@ -97,7 +98,93 @@ constexpr SequenceFormatInfo Fasta() {
   return f;
 }
 
-constexpr std::array kFormats = {Staden(), GenBank(), Embl(), OldEmbl(), Fasta()};
+constexpr std::array kSnapGeneExtensions = {"dna"sv};
+constexpr std::array kSnapGeneLoadFilters = {"*.dna"sv};
+constexpr std::array kFastqExtensions = {"fastq"sv, "fq"sv};
+constexpr std::array kFastqLoadFilters = {"*.fastq; *.fq"sv};
+constexpr std::array kGcgExtensions = {"gcg"sv};
+constexpr std::array kGcgLoadFilters = {"*.gcg"sv};
+constexpr std::array kNbrfExtensions = {"pir"sv, "nbrf"sv};
+constexpr std::array kNbrfLoadFilters = {"*.pir; *.nbrf"sv};
+constexpr std::array kIgExtensions = {"ig"sv};
+constexpr std::array kIgLoadFilters = {"*.ig"sv};
+constexpr std::array kClustalExtensions = {"aln"sv, "clustal"sv};
+constexpr std::array kClustalLoadFilters = {"*.aln; *.clustal"sv};
+constexpr std::array kMsfExtensions = {"msf"sv};
+constexpr std::array kMsfLoadFilters = {"*.msf"sv};
+constexpr std::array kPhylipExtensions = {"phy"sv, "phylip"sv};
+constexpr std::array kPhylipLoadFilters = {"*.phy; *.phylip"sv};
+constexpr std::array kStockholmExtensions = {"sto"sv, "stk"sv};
+constexpr std::array kStockholmLoadFilters = {"*.sto; *.stk"sv};
+
+constexpr std::string_view kAlignmentNote =
+    "Each row of the alignment is read as a record of its own, without its gap characters.";
+
+// Layouts that are read but never written: told by their content, read whole. Saved, a
+// file of theirs becomes FASTA unless its header is in a writable layout's form.
+constexpr SequenceFormatInfo ReadOnly(SeqFormat code, std::string_view name, std::string_view option,
+                                      std::string_view mimeType, ContentCheck recognises, LayoutDecoder decode) {
+  SequenceFormatInfo f{code, name, option};
+  f.mimeType = mimeType;
+  f.recognition = Recognition::Content;
+  f.recognises = recognises;
+  f.decode = decode;
+  f.savedAs = SeqFormat::Fasta;
+  return f;
+}
+
+template <typename Extensions, typename Filters>
+constexpr SequenceFormatInfo WithTypes(SequenceFormatInfo f, const Extensions& extensions, const Filters& filters) {
+  f.extensions = extensions;
+  f.loadFilters = filters;
+  return f;
+}
+
+constexpr SequenceFormatInfo SnapGene() {
+  SequenceFormatInfo f = WithTypes(ReadOnly(SeqFormat::SnapGene, "SnapGene", "snapgene", "application/x-snapgene-dna",
+                                            layouts::IsSnapGene, layouts::DecodeSnapGene),
+                                   kSnapGeneExtensions, kSnapGeneLoadFilters);
+  f.binary = true;
+  f.magic = "SnapGene";  // after the first packet's type and length
+  f.magicOffset = 5;
+  // Its header is made as a GenBank one, so its features and topology read as theirs do.
+  f.features = FeatureLines::FeaturesSection;
+  f.savedAs = f.headerAs = SeqFormat::GenBank;
+  return f;
+}
+
+constexpr SequenceFormatInfo Alignment(SequenceFormatInfo f, std::string_view magic = {}) {
+  f.readNote = kAlignmentNote;
+  f.magic = magic;
+  return f;
+}
+
+constexpr std::array kFormats = {
+    Staden(), GenBank(), Embl(), OldEmbl(), Fasta(), SnapGene(),
+    WithTypes(ReadOnly(SeqFormat::Fastq, "FASTQ", "fastq", "text/x-fastq", layouts::IsFastq, layouts::DecodeFastq),
+              kFastqExtensions, kFastqLoadFilters),
+    WithTypes(ReadOnly(SeqFormat::Gcg, "GCG", "gcg", "text/x-gcg-sequence", layouts::IsGcg, layouts::DecodeGcg),
+              kGcgExtensions, kGcgLoadFilters),
+    WithTypes(ReadOnly(SeqFormat::Nbrf, "NBRF/PIR", "nbrf", "text/x-nbrf", layouts::IsNbrf, layouts::DecodeNbrf),
+              kNbrfExtensions, kNbrfLoadFilters),
+    WithTypes(ReadOnly(SeqFormat::IntelliGenetics, "IntelliGenetics", "ig", "text/x-intelligenetics",
+                       layouts::IsIntelliGenetics, layouts::DecodeIntelliGenetics),
+              kIgExtensions, kIgLoadFilters),
+    Alignment(WithTypes(ReadOnly(SeqFormat::Clustal, "Clustal", "clustal", "text/x-clustal-alignment",
+                                 layouts::IsClustal, layouts::DecodeClustal),
+                        kClustalExtensions, kClustalLoadFilters),
+              "CLUSTAL"),
+    Alignment(WithTypes(
+        ReadOnly(SeqFormat::Msf, "MSF", "msf", "text/x-msf-alignment", layouts::IsMsf, layouts::DecodeMsf),
+        kMsfExtensions, kMsfLoadFilters)),
+    Alignment(WithTypes(ReadOnly(SeqFormat::Phylip, "PHYLIP", "phylip", "text/x-phylip-alignment",
+                                 layouts::IsPhylip, layouts::DecodePhylip),
+                        kPhylipExtensions, kPhylipLoadFilters)),
+    Alignment(WithTypes(ReadOnly(SeqFormat::Stockholm, "Stockholm", "stockholm", "text/x-stockholm-alignment",
+                                 layouts::IsStockholm, layouts::DecodeStockholm),
+                        kStockholmExtensions, kStockholmLoadFilters),
+              "# STOCKHOLM"),
+};
 // A layout's code is its place in the table, as list positions are.
 static_assert([] {
   for (size_t i = 0; i < kFormats.size(); ++i)
@@ -126,6 +213,12 @@ const SequenceFormatInfo& FormatInfo(SeqFormat format) {
 }
 
 const SequenceFormatInfo& RecogniseFormat(std::string_view bytes) {
+  // Binary layouts first, by their own marks, before a text check can take their bytes for
+  // letters; then the read-only text layouts, whose marks are narrower than the writable ones'
+  // (an NBRF entry begins as a FASTA defline does).
+  for (const bool binary : {true, false})
+    for (const SequenceFormatInfo& f : kFormats)
+      if (f.recognition == Recognition::Content && f.binary == binary && f.recognises(bytes)) return f;
   const SequenceFormatInfo* otherwise = &kFormats[0];
   for (const SequenceFormatInfo& f : kFormats) {
     switch (f.recognition) {
@@ -139,6 +232,7 @@ const SequenceFormatInfo& RecogniseFormat(std::string_view bytes) {
         otherwise = &f;
         break;
       case Recognition::ByKindred:
+      case Recognition::Content:
         break;
     }
   }
@@ -149,6 +243,16 @@ const SequenceFormatInfo* FormatByOption(std::string_view option) {
   for (const SequenceFormatInfo& f : kFormats)
     if (f.option == option) return &f;
   return nullptr;
+}
+
+bool IsWritable(SeqFormat format) {
+  const auto i = static_cast<size_t>(format);
+  return i < kFormats.size() && kFormats[i].write != nullptr;
+}
+
+SeqFormat SaveFormatFor(SeqFormat format) {
+  if (IsWritable(format)) return format;
+  return FormatInfo(format).savedAs.value_or(SeqFormat::Fasta);
 }
 
 std::vector<std::string> FileTypeList(DialogKind dialog) {

@@ -45,7 +45,26 @@ enum class Recognition {
   Magic,      // the file begins with `magic`
   Defline,    // the first line that is not blank begins with ">"
   ByKindred,  // never on its own: the reader of `kindred` names it
+  Content,    // `recognises` says so; looked at before the others
 };
+
+// One record of a layout read whole by its decoder (the read-only layouts, whose sequence
+// does not lie in one stretch of the file).
+struct DecodedRecord {
+  std::string name, description;
+  std::string header;    // each line ending CR LF
+  std::string sequence;  // the letters only
+  bool circular = false;
+};
+
+struct DecodedFile {
+  std::vector<DecodedRecord> records;
+  std::string failure;  // why the bytes are not a file of the layout (without the file's name)
+};
+
+// `name` is the file's base name, for a layout that carries none of its own.
+using LayoutDecoder = void (*)(std::string_view bytes, std::string_view name, DecodedFile& out);
+using ContentCheck = bool (*)(std::string_view bytes);
 
 // Where the records of a file of several begin.
 enum class RecordSplit {
@@ -74,7 +93,10 @@ struct SequenceFormatInfo {
   std::string_view saveExtension{};  // given by the Save dialog to a name without "."
   std::string_view mimeType{};
   Recognition recognition = Recognition::Otherwise;
-  std::string_view magic{};            // with Recognition::Magic
+  // With Recognition::Magic; with Recognition::Content the mark the MIME file gives, at
+  // `magicOffset`, when there is one.
+  std::string_view magic{};
+  size_t magicOffset = 0;
   std::optional<SeqFormat> kindred{};  // with Recognition::ByKindred
   RecordSplit records = RecordSplit::None;
   // An entry's header: the line that ends it, the start of the description line and the
@@ -85,6 +107,14 @@ struct SequenceFormatInfo {
   FeatureLines features = FeatureLines::None;
   LayoutReader read = nullptr;
   LayoutWriter write = nullptr;
+  // The read-only layouts: told by `recognises`, read whole by `decode`, never written
+  // (`write` is null). Save offers `savedAs` for them, keeping the header when it is
+  // `headerAs` (a header made in that layout's form).
+  ContentCheck recognises = nullptr;
+  LayoutDecoder decode = nullptr;
+  bool binary = false;  // its bytes are not text: the text checks do not apply
+  std::optional<SeqFormat> savedAs{}, headerAs{};
+  std::string_view readNote{};  // said once the file is read
 };
 
 // Every layout, in the order of the codes.
@@ -98,6 +128,12 @@ const SequenceFormatInfo& RecogniseFormat(std::string_view bytes);
 
 // The layout whose --format option is `option`, or nullptr.
 const SequenceFormatInfo* FormatByOption(std::string_view option);
+
+// True when files can be written in `format`.
+bool IsWritable(SeqFormat format);
+
+// The layout Save offers for a document read in `format`: its own when it is writable.
+SeqFormat SaveFormatFor(SeqFormat format);
 
 // The file types of the Load or the Save dialog's list, in their order.
 enum class DialogKind { Load, Save };

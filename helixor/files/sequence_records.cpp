@@ -1,6 +1,7 @@
 // Reading a whole file: gzip, the check that a bare text is text at all, and the records of
 // a file that holds several. The layouts are described in sequence_formats.cpp, their
 // reading rules are in sequence_file.cpp.
+#include <algorithm>
 #include <array>
 #include <functional>
 #if defined(__x86_64__)
@@ -145,27 +146,51 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
   return t;
 }();
 
+// What each letter is: 1 a nucleotide (A, C, G, T, U, N), 2 O or J, which no nucleotide or
+// amino-acid code uses but prose does, 0 another letter; 3 what is not a letter.
+constexpr std::array<unsigned char, 256> kLetterClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const int lower = c | 0x20;
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    t[static_cast<size_t>(c)] = !letter ? 3
+                                : (lower == 'a' || lower == 'c' || lower == 'g' || lower == 't' || lower == 'u' ||
+                                   lower == 'n')
+                                    ? 1
+                                    : (lower == 'o' || lower == 'j') ? 2 : 0;
+  }
+  return t;
+}();
+
 struct Census {
   size_t nul = 0, controls = 0, dropped = 0;
+  size_t letters = 0, nucleotides = 0, proseLetters = 0;  // O and J
 };
 
 Census& operator+=(Census& a, const Census& b) {
   a.nul += b.nul;
   a.controls += b.controls;
   a.dropped += b.dropped;
+  a.letters += b.letters;
+  a.nucleotides += b.nucleotides;
+  a.proseLetters += b.proseLetters;
   return a;
 }
 
 Census TakeCensusPlain(const char* p, size_t n) {
   // Sums without a branch, rather than a histogram, whose counters would wait on each other.
-  size_t nul = 0, controls = 0, dropped = 0;
+  size_t nul = 0, controls = 0, dropped = 0, letters = 0, nucleotides = 0, prose = 0;
   for (size_t i = 0; i < n; ++i) {
     const unsigned k = kByteClass[static_cast<unsigned char>(p[i])];
     dropped += k != 0;
     controls += k >= 2;
     nul += k == 3;
+    const unsigned l = kLetterClass[static_cast<unsigned char>(p[i])];
+    letters += l != 3;
+    nucleotides += l == 1;
+    prose += l == 2;
   }
-  return {nul, controls, dropped};
+  return {nul, controls, dropped, letters, nucleotides, prose};
 }
 
 #if defined(__x86_64__)
@@ -193,6 +218,13 @@ HX_CENSUS_AVX2 Census TakeCensusVector(const char* p, size_t n) {
     const __m256i quiet = _mm256_or_si256(_mm256_or_si256(Is(v, ' '), Is(v, '-')), _mm256_or_si256(Is(v, '*'), Is(v, '/')));
     const __m256i fine = _mm256_or_si256(_mm256_or_si256(letter, digit), _mm256_or_si256(_mm256_or_si256(continuation, ends), quiet));
     c.dropped += 32 - Count(fine);
+    const __m256i folded = _mm256_or_si256(v, _mm256_set1_epi8(0x20));  // only a letter folds onto one
+    const __m256i nucleotide = _mm256_or_si256(_mm256_or_si256(Is(folded, 'a'), Is(folded, 'c')),
+                                               _mm256_or_si256(_mm256_or_si256(Is(folded, 'g'), Is(folded, 't')),
+                                                               _mm256_or_si256(Is(folded, 'u'), Is(folded, 'n'))));
+    c.letters += Count(letter);
+    c.nucleotides += Count(nucleotide);
+    c.proseLetters += Count(_mm256_or_si256(Is(folded, 'o'), Is(folded, 'j')));
     c.controls += Count(control);
     c.nul += Count(Is(v, 0));
   }
@@ -207,6 +239,18 @@ Census TakeCensus(std::string_view bytes) {
   if (kCensusVector) return TakeCensusVector(bytes.data(), bytes.size());
 #endif
   return TakeCensusPlain(bytes.data(), bytes.size());
+}
+
+// A bare text whose letters are mostly not nucleotides and holds the O or J no sequence code
+// uses (a protein's letters never do) is prose or a layout not read, not a sequence.
+std::string ProseRefusal(const Census& census, const std::string& name) {
+  const size_t others = census.letters - census.nucleotides;
+  if (others * 2 <= census.letters || census.proseLetters * 100 <= census.letters) return {};
+  const size_t share = others * 100 / census.letters;
+  return "\"" + name + "\" is not a sequence file: " + std::to_string(share) +
+         "% of its letters are not A, C, G, T, U or N, as in a text rather than a sequence. If it holds a sequence "
+         "in a layout helixor does not read, save it as FASTA (a line beginning with \">\", then the letters) "
+         "and open that.";
 }
 
 std::string Refusal(const Census& census, size_t size, const std::string& name) {
@@ -227,6 +271,17 @@ size_t CountDroppedCharacters(std::string_view bytes) { return TakeCensus(bytes)
 
 namespace {
 
+// The census of a whole file in windows, letting a mapped file's pages go as it passes them.
+Census TakeCensusReleasing(std::string_view bytes, MappedFile* map) {
+  constexpr size_t kWindow = size_t{8} << 20;
+  Census c;
+  for (size_t at = 0; at < bytes.size(); at += kWindow) {
+    c += TakeCensus(bytes.substr(at, kWindow));
+    if (map) map->Release(std::min(bytes.size(), at + kWindow));
+  }
+  return c;
+}
+
 // One read: what it works on and all it makes, kept outside the work itself so that a read
 // cut off part way (a mapped file cut short) leaves nothing behind that is not freed.
 struct ReadJob {
@@ -241,6 +296,8 @@ struct ReadJob {
   std::vector<RecordSummary> records;
   std::string chosen, chosenHeader, part, partHeader;
   Census census;
+  bool decoded = false, circular = false;  // a decoded record, and its topology
+  std::string note;
 };
 
 void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
@@ -251,10 +308,51 @@ void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
   }
 }
 
+// A layout read whole by its decoder: its records come out of it ready.
+void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
+  if (!layout.binary) {
+    job.census = TakeCensus(job.bytes);
+    if (std::string why = Refusal(job.census, job.bytes.size(), *job.name); !why.empty()) {
+      job.failure = std::move(why);
+      return;
+    }
+    job.census = {};
+  }
+  DecodedFile decoded;
+  layout.decode(job.bytes, BaseName(*job.name), decoded);
+  if (decoded.failure.empty() && decoded.records.empty()) decoded.failure = "it holds no sequence.";
+  if (!decoded.failure.empty()) {
+    job.failure = "\"" + *job.name + "\" cannot be read as " + std::string(layout.name) + ": " + decoded.failure;
+    return;
+  }
+  const size_t n = decoded.records.size();
+  if (job.record >= n) {
+    job.failure = "\"" + *job.name + "\" holds " + std::to_string(n) + (n == 1 ? " record" : " records") +
+                  "; there is no record " + std::to_string(job.record + 1) + ".";
+    return;
+  }
+  job.records.reserve(n);
+  for (DecodedRecord& d : decoded.records) {
+    RecordSummary r;
+    r.name = d.name.empty() ? BaseName(*job.name) : std::move(d.name);
+    r.description = std::move(d.description);
+    r.length = d.sequence.size();
+    r.format = layout.code;
+    job.records.push_back(std::move(r));
+  }
+  DecodedRecord& chosen = decoded.records[job.record];
+  job.chosen = std::move(chosen.sequence);
+  job.chosenHeader = std::move(chosen.header);
+  job.circular = chosen.circular;
+  job.decoded = true;
+  job.note = layout.readNote;
+}
+
 void RunRead(ReadJob& job) {
   const std::string_view bytes = job.bytes;
   // The first record's layout says how the records are told apart.
   const SequenceFormatInfo& first = RecogniseFormat(bytes);
+  if (first.decode) return RunDecoded(job, first);
   const RecordSplit kind = first.records;
   const bool bare = first.recognition == Recognition::Otherwise;
   job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
@@ -267,14 +365,27 @@ void RunRead(ReadJob& job) {
   }
   const std::vector<size_t>& starts = job.starts;
   // A bare text is checked as its letters are taken; one that has no such record is
-  // checked on its own, as whether it is text at all is the first thing said.
+  // checked on its own, as whether it is text at all is the first thing said. A FASTA,
+  // GenBank or EMBL file is checked whole first: binary bytes after a defline or a LOCUS
+  // line are no more a sequence than a bare text of them.
   if (bare && job.record >= starts.size()) job.census = TakeCensus(bytes);
+  if (!bare) {
+    job.census = TakeCensusReleasing(bytes, job.map);
+    if (job.map) job.map->Rewind();
+  }
   if (!bare || job.record >= starts.size()) {
     if (std::string why = Refusal(job.census, bytes.size(), *job.name); !why.empty()) {
       job.failure = std::move(why);
       return;
     }
   }
+  if (bare && job.record >= starts.size()) {
+    if (std::string why = ProseRefusal(job.census, *job.name); !why.empty()) {
+      job.failure = std::move(why);
+      return;
+    }
+  }
+  if (!bare) job.census = {};
   if (job.record >= starts.size()) {
     job.failure = "\"" + *job.name + "\" holds " + std::to_string(starts.size()) +
                   (starts.size() == 1 ? " record" : " records") + "; there is no record " +
@@ -310,6 +421,7 @@ void RunRead(ReadJob& job) {
     if (job.map) job.map->Release(end);
   }
   if (bare) job.failure = Refusal(job.census, bytes.size(), *job.name);
+  if (bare && job.failure.empty()) job.failure = ProseRefusal(job.census, *job.name);
 }
 
 FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, ReadReport* report,
@@ -318,6 +430,7 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
   document.seqFormat = job.records[job.record].format;
   document.seqHeader = std::move(job.chosenHeader);
   document.topology = ReadTopology(document.seqHeader);
+  if (job.decoded && job.circular) document.topology = Topology::Circular;
   document.records = std::move(job.records);
   document.record = job.record;
   document.recordsPath = *job.name;
@@ -325,6 +438,7 @@ FileResult FinishRead(ReadJob& job, Document& document, std::string& sequence, R
   if (report) {
     report->droppedCharacters = job.census.dropped;
     report->compressed = compressed;
+    report->note = std::move(job.note);
   }
   return FileResult::Success();
 }

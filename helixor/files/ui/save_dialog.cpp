@@ -146,9 +146,11 @@ SaveDialog::SaveDialog(Document& document, SaveDialogHooks hooks, QWidget* paren
 
   if (dirF_->setPathBytes(WorkingFolder())) drvF_->showDriveOf(dirF_->path());
   for (const std::string& type : FileTypeList(DialogKind::Save)) cboFileType_->addItem(QString::fromStdString(type));
-  // A layout's position in the Format list is its code.
+  // A layout's position in the Format list is its code; the layouts only read come after
+  // every written one and are not listed.
   for (const SequenceFormatInfo& layout : SequenceFormats())
-    combo1_->addItem(QString::fromUtf8(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
+    if (layout.write)
+      combo1_->addItem(QString::fromUtf8(layout.name.data(), static_cast<qsizetype>(layout.name.size())));
   cboFileType_->setCurrentIndex(0);
   combo1_->setCurrentIndex(0);
   filF_->setFilter(cboFileType_->currentText());
@@ -157,7 +159,8 @@ SaveDialog::SaveDialog(Document& document, SaveDialogHooks hooks, QWidget* paren
 
 void SaveDialog::selectFormat(SeqFormat format) {
   QSignalBlocker block(combo1_);
-  combo1_->setCurrentIndex(static_cast<int>(format));
+  // A file read in a layout that is not written is offered in one that is.
+  combo1_->setCurrentIndex(static_cast<int>(SaveFormatFor(format)));
 }
 
 void SaveDialog::hideEvent(QHideEvent* e) {

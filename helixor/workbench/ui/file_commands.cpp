@@ -13,6 +13,7 @@
 
 #include "helixor/files/assembled_entry.h"
 #include "helixor/files/record_rules.h"
+#include "helixor/files/sequence_formats.h"
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
 #include "helixor/workbench/startup.h"
@@ -106,6 +107,7 @@ void FileCommands::TellAboutRead(const ReadReport& report) {
   if (report.droppedCharacters > 0)
     hooks_.warn(platform::DecodeForDisplay(DroppedNotice(report.droppedCharacters, document_.shortName)));
   if (!report.warning.empty()) hooks_.warn(platform::DecodeForDisplay(report.warning));
+  if (!report.note.empty()) hooks_.warn(QString::fromStdString(report.note));
 }
 
 void FileCommands::OpenRecent(const QString& caption) {
@@ -153,6 +155,8 @@ void FileCommands::ReadRecent(const std::string& path, ReadReport& report, bool&
 }
 
 bool FileCommands::Save() {
+  // A file read in a layout that is never written is saved as another, named in the dialog.
+  if (!IsWritable(document_.seqFormat)) return RunSaveDialog();
   // A file of several records is never replaced by the one in the editor without asking.
   const std::string question = ReplaceRecordsQuestion(document_, document_.currentPath);
   if (!question.empty() &&

@@ -198,7 +198,7 @@ TEST(DroppedCharacters, CountsWhatIsNeitherSequenceNorLayout) {
   } cases[] = {
       {"numbered bare lines", "acgt 1234 ACGT\r\nnn-nn\r\n", 0},
       {"stars, slashes, tabs", "ac*gt/\tAC\f\r\n", 0},
-      {"prose", "Hello, world.\n", 2},                 // the comma and the full stop
+      {"punctuation", "Primer: acgtacgt, then ggcc.\n", 3},  // the colon, the comma and the full stop
       {"UTF-8 counts characters", "ac\xc3\xa9gt", 1},   // one e with acute
       {"a pasted defline's sign", "x>seq1 desc\nACGT\n", 1},
   };

@@ -90,7 +90,9 @@ void LoadDialogTest::controlsAsDesigned() {
   auto* combo = f.child<QComboBox>("Combo1");
   QStringList choices;
   for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
-  QCOMPARE(choices, QStringList({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn"}));
+  // The read-only layouts' types come after every older one.
+  QCOMPARE(choices, QStringList({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn",
+                                 "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk"}));
   QCOMPARE(combo->currentIndex(), 0);
   QCOMPARE(f.child<DriveList>("Drive1")->itemData(0).toString(), QString("/"));
 }

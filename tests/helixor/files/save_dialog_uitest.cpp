@@ -100,6 +100,7 @@ class SaveDialogTest : public QObject {
   void startPlaceFromCurrentFile();
   void fastaIsTheFifthFormat();
   void severalRecordsAreNeverReplacedWithoutAsking();
+  void readOnlyLayoutsAreSavedInAWrittenOne();
 };
 
 void SaveDialogTest::controlsAsDesigned() {
@@ -344,6 +345,31 @@ void SaveDialogTest::fastaIsTheFifthFormat() {
   QVERIFY(bool(ReadSequenceFile(f.tmp.dir() + "SEQ3.fa", back, letters)));
   QCOMPARE(back.seqFormat, SeqFormat::Fasta);
   QCOMPARE(letters, f.text);
+}
+
+void SaveDialogTest::readOnlyLayoutsAreSavedInAWrittenOne() {
+  // The Format list holds the written layouts only; a FASTQ read is offered as FASTA.
+  Fixture f("READS.FQ", SeqFormat::Fastq, "@r1 first\r\n");
+  QVERIFY(f.open());
+  QCOMPARE(f.format()->count(), 5);
+  QCOMPARE(f.format()->currentText(), QString("FASTA"));
+  f.typeName("READS.fa");
+  QTest::mouseClick(f.okButton(), Qt::LeftButton);
+  QVERIFY(!f.dialog->isVisible());
+  QCOMPARE(f.state.seqFormat, SeqFormat::Fasta);
+  QCOMPARE(SlurpFile(f.tmp.dir() + "READS.fa"), std::string(">READS.fa\r\nacgtacgtac\r\n"));
+
+  // A SnapGene file is offered as GenBank and keeps the header made for it, features and all.
+  const std::string header = "LOCUS       P 10 bp    DNA     circular\r\nFEATURES             Location/Qualifiers\r\n"
+                             "     CDS             2..9\r\n                     /label=\"x\"\r\nORIGIN\r\n";
+  Fixture g("P.DNA", SeqFormat::SnapGene, header);
+  QVERIFY(g.open());
+  QCOMPARE(g.format()->currentText(), QString("GenBank"));
+  g.typeName("P.gb");
+  QTest::mouseClick(g.okButton(), Qt::LeftButton);
+  QVERIFY(!g.dialog->isVisible());
+  QCOMPARE(g.state.seqFormat, SeqFormat::GenBank);
+  QCOMPARE(SlurpFile(g.tmp.dir() + "P.gb"), header + "        1 acgtacgtac\r\n//\r\n");
 }
 
 void SaveDialogTest::severalRecordsAreNeverReplacedWithoutAsking() {

@@ -219,6 +219,7 @@ TEST(FormatSequenceFile, RoundTripKeepsLettersHeaderAndLayout) {
   for (int i = 0; i < 7477; ++i) seq += "aCgT-n"[i % 6];
   // Every layout of the table, so that a new one is held to the same.
   for (const SequenceFormatInfo& layout : SequenceFormats()) {
+    if (!layout.write) continue;  // read only
     const SeqFormat format = layout.code;
     for (size_t length : {size_t{1}, size_t{59}, size_t{60}, size_t{61}, size_t{119}, size_t{120}, size_t{121},
                           size_t{257}, size_t{7477}}) {

@@ -33,8 +33,22 @@ TEST(SequenceFormats, EachCodeIsItsPlaceAndEachOptionNamesOneLayout) {
     EXPECT_TRUE(names.insert(f.name).second) << f.name;
     EXPECT_TRUE(options.insert(f.option).second) << f.option;
     EXPECT_EQ(FormatByOption(f.option), &f) << f.option;
-    EXPECT_NE(f.read, nullptr) << f.name;
-    EXPECT_NE(f.write, nullptr) << f.name;
+    // A layout is read and written through the shared rules, or read whole and never written.
+    if (f.decode) {
+      EXPECT_EQ(f.recognition, Recognition::Content) << f.name;
+      EXPECT_NE(f.recognises, nullptr) << f.name;
+      EXPECT_EQ(f.write, nullptr) << f.name;
+      EXPECT_TRUE(f.saveFilter.empty()) << f.name;
+      ASSERT_TRUE(f.savedAs.has_value()) << f.name;
+      EXPECT_TRUE(IsWritable(*f.savedAs)) << f.name;
+      EXPECT_EQ(SaveFormatFor(f.code), *f.savedAs) << f.name;
+      // Written layouts keep the places 0 to 4: the Save dialog's Format list is theirs.
+      EXPECT_GT(static_cast<int>(f.code), static_cast<int>(SeqFormat::Fasta)) << f.name;
+    } else {
+      EXPECT_NE(f.read, nullptr) << f.name;
+      EXPECT_NE(f.write, nullptr) << f.name;
+      EXPECT_TRUE(IsWritable(f.code)) << f.name;
+    }
     if (f.recognition == Recognition::Magic) {
       EXPECT_FALSE(f.magic.empty()) << f.name;
     }
@@ -42,7 +56,7 @@ TEST(SequenceFormats, EachCodeIsItsPlaceAndEachOptionNamesOneLayout) {
       EXPECT_TRUE(f.kindred.has_value()) << f.name;
     }
   }
-  EXPECT_EQ(FormatByOption("fastq"), nullptr);
+  EXPECT_EQ(FormatByOption("fastq-sanger"), nullptr);
   // The stored codes.
   EXPECT_EQ(FormatByOption("staden")->code, SeqFormat::Staden);
   EXPECT_EQ(FormatByOption("genbank")->code, SeqFormat::GenBank);
@@ -72,7 +86,8 @@ TEST(SequenceFormats, FileTypesNameOnlyTheLayoutsExtensions) {
 
 TEST(SequenceFormats, DialogListsKeepTheirOrder) {
   EXPECT_EQ(FileTypeList(DialogKind::Load),
-            (std::vector<std::string>{"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn"}));
+            (std::vector<std::string>{"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn",
+                                      "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk"}));
   EXPECT_EQ(FileTypeList(DialogKind::Save),
             (std::vector<std::string>{"*.NUC; *.PTN; *.SEQ", "*.*", "*.fa; *.fasta; *.fna; *.ffn"}));
 }
@@ -157,9 +172,8 @@ std::map<std::string, MimeType> ReadMimeFile(const QString& path) {
     } else if (current && xml.name() == QString("glob")) {
       current->globs.insert(attr("pattern"));
     } else if (current && xml.name() == QString("match")) {
-      EXPECT_EQ(attr("offset"), "0");
       EXPECT_EQ(attr("type"), "string");
-      current->magic.insert(attr("value"));
+      current->magic.insert(attr("offset") + ":" + attr("value"));
     }
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
@@ -174,7 +188,8 @@ TEST(SequenceFormats, MimeFileSaysWhatTheTableSays) {
     ASSERT_FALSE(f.mimeType.empty()) << f.name;
     MimeType& t = table[std::string(f.mimeType)];
     for (std::string_view e : f.extensions) t.globs.insert("*." + std::string(e));
-    if (f.recognition == Recognition::Magic) t.magic.insert(std::string(f.magic));
+    if (f.recognition == Recognition::Magic || (f.recognition == Recognition::Content && !f.magic.empty()))
+      t.magic.insert(std::to_string(f.magicOffset) + ":" + std::string(f.magic));
   }
   for (const auto& [type, want] : table) {
     ASSERT_TRUE(file.count(type)) << type << " is not in the MIME file";

@@ -139,7 +139,7 @@ class RecordsAndPasteTest : public QObject {
   }
 
   void droppedCharactersAreToldOnce() {
-    Put("prose.nuc", "Dear colleague, here is the primer: ACGTACGT.\r\n");
+    Put("prose.nuc", "Primer: ACGTACGTACGTACGT, then GGCCAATT.\r\n");
     Put("clean.nuc", "acgt 10\r\n");
     auto w = Start(Here("prose.nuc").toStdString());
     QVERIFY(w);
@@ -205,6 +205,45 @@ class RecordsAndPasteTest : public QObject {
     QVERIFY(w->editModel().Text().empty());
     QVERIFY(!w->MenuAction("Save")->isEnabled());
     QCOMPARE(Slurp(Here("picture.png")), png);
+  }
+
+  // An alignment read at startup: the note about its rows and gaps is told once; Save does
+  // not write it back in its own layout but opens the Save dialog.
+  void readOnlyLayoutSavesThroughTheDialog() {
+    const QByteArray aln = "CLUSTAL W\n\nr1 AC-GT\nr2 ACGGT\n";
+    Put("two.aln", aln);
+    auto w = Start(Here("two.aln").toStdString());
+    QVERIFY(w);
+    QCOMPARE(QString::fromStdString(w->editModel().Text()), QString("ACGT"));
+    QVERIFY2(messages_.size() == 1 && messages_[0].contains("gap characters"), qPrintable(messages_.join("|")));
+    bool ran = false;
+    WhenModal("Fsave", [&](QWidget* d) { d->findChild<QPushButton*>("cmdCancel")->click(); }, &ran);
+    w->MenuAction("Save")->trigger();
+    QVERIFY(ran);
+    QCOMPARE(Slurp(Here("two.aln")), aln);
+  }
+
+  // A letter is no sequence: the window says so, with the share, and keeps what it had.
+  void proseIsRefusedWithItsShare() {
+    Put("kept.nuc", "acgtacgt\r\n");
+    auto w = Start(Here("kept.nuc").toStdString());
+    QVERIFY(w);
+    Put("letter.nuc", "Dear colleague, here is the primer we spoke of on Monday. Yours, Jo\r\n");
+    bool ran = false, warned = false;
+    WhenModal("fload", [&](QWidget* d) {
+      WhenModal("", [&](QWidget* box) {
+        auto* m = qobject_cast<QMessageBox*>(box);
+        QVERIFY(m && m->text().contains("letter.nuc") && m->text().contains("not a sequence file"));
+        QVERIFY2(m->text().contains("% of its letters are not A, C, G, T, U or N") && m->text().contains("FASTA"),
+                 qPrintable(m->text()));
+        m->button(QMessageBox::Ok)->click();
+        d->findChild<QPushButton*>("Command2")->click();
+      }, &warned);
+      PickInLoadDialog(d, "letter.nuc");
+    }, &ran);
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(ran && warned);
+    QCOMPARE(QString::fromStdString(w->editModel().Text()), QString("acgtacgt"));
   }
 };
 
