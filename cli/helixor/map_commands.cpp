@@ -41,13 +41,11 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
   sub->add_flag("--all-enzymes", o->all, "draw every enzyme of the list that cuts, not only those cutting once or twice");
   sub->add_option("--max-cuts", o->maxCuts, "draw the enzymes cutting 1 to N times (default 2)")->check(CLI::Range(1, 1000000));
   sub->add_option("--orfs", o->orfs, "draw the ORFs of at least N bases (default 0: none)");
-  CLI::Option* list =
-      sub->add_option("--list", o->list, "the enzyme list file (default: the one named in Helixor.dat)")->type_name("FILE");
+  sub->add_option("--list", o->list, "the enzyme list file (default: the one named in Helixor.dat)")->type_name("FILE");
   sub->add_option("--enzymes", o->enzymes,
-                  "draw only these enzymes of the list wherever they cut, comma-separated (A,B,...); an existing "
-                  "file here is taken as --list FILE, its old spelling")
-      ->type_name("NAMES")
-      ->excludes(list);
+                  "draw only these enzymes of the list wherever they cut, comma-separated (A,B,...); without "
+                  "--list, an existing file here is taken as --list FILE, its old spelling")
+      ->type_name("NAMES");
   AddCodeOptions(*sub, o->code);
   table.push_back({sub, [o]() {
                      LoadedFile file;
@@ -57,7 +55,7 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      file.settings.geneticCode = o->code.code;
                      file.settings.alternativeStarts = o->code.alternativeStarts;
                      std::string listFile = o->list, names = o->enzymes;
-                     if (!names.empty() && std::filesystem::is_regular_file(names)) {
+                     if (!names.empty() && listFile.empty() && std::filesystem::is_regular_file(names)) {
                        listFile = names;
                        names.clear();
                        std::fprintf(stderr, "%s: --enzymes FILE is the old spelling of --list FILE\n", kProgram);
