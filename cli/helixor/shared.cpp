@@ -55,8 +55,9 @@ void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect, bo
 
 namespace {
 
-// Names, paths and the selection, once the letters are read.
-int FinishLoad(const FileOptions& options, LoadedFile& file, std::string letters) {
+// Names, paths and the selection, once the letters are read. `which` names the record in a
+// message when every record is worked on.
+int FinishLoad(const FileOptions& options, LoadedFile& file, std::string letters, const std::string& which = {}) {
   helixor::Document& doc = file.document;
   const std::string& path = options.file;
   // Standard input has no name: its result files are "stdin.res" and so on, here.
@@ -71,7 +72,7 @@ int FinishLoad(const FileOptions& options, LoadedFile& file, std::string letters
     ParseSelection(options.select, start, length);
     const size_t size = file.Text().size();
     if (start > size || length > size - start)
-      return companion::Fail(kProgram, "the selection " + options.select + " lies outside the sequence of " +
+      return companion::Fail(kProgram, which + "the selection " + options.select + " lies outside the sequence of " +
                                            std::to_string(size) + " letters");
     file.selection = {start, length};
   }
@@ -116,7 +117,8 @@ int ForRecords(const FileOptions& options, const RecordWork& work) {
         doc.topology = document.topology;
         doc.recordsPath = document.recordsPath;
         doc.records = {summary};
-        rc = FinishLoad(options, file, std::move(letters));
+        rc = FinishLoad(options, file, std::move(letters),
+                        "record " + std::to_string(document.record + 1) + " (" + summary.name + "): ");
         if (rc == 0) rc = work(file, summary, document.record);
         return rc == 0;
       });

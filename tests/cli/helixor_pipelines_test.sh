@@ -46,6 +46,14 @@ check "records shows the name escaped" "a" "$("$hx" records m.fa | head -1 | cut
 printf '>x\033[2Jy\nACGT\n' > bad.fa
 check "name with ESC" "$(printf '1\tx\\x1b[2Jy\t4\tFASTA')" "$("$hx" records bad.fa)"
 
+# Messages on stderr too: a file name or command of the command line is shown, not run.
+"$hx" read "$(printf 'no\033[2Jfile')" 2>err; check "missing file exit" 1 "$?"
+grep -qF 'no\x1b[2Jfile' err || check "missing file named escaped" 'no\x1b[2Jfile' "$(cat err)"
+"$hx" "$(printf 'x\033]0;t\007')" 2>err
+check "unknown command escaped" 'helixor-cli: unknown command x\x1b]0;t\x07' "$(head -1 err)"
+"$hx" revcomp --all-records m.fa --select 2:4 >/dev/null 2>err; check "selection outside a record exit" 1 "$?"
+check "the record is named" "helixor-cli: record 3 (c): the selection 2:4 lies outside the sequence of 0 letters" "$(cat err)"
+
 # --json: one object a line, read by Python's json module, agreeing with the tables.
 "$hx" records --json m.fa > records.json
 "$hx" digest p.embl --enzymes EcoRI,HindIII --json > digest.json
