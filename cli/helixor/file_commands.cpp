@@ -31,9 +31,11 @@ std::map<std::string, helixor::SeqFormat> FormatOptions() {
 
 // A FASTA record of the result, named after the record it came from: for pipelines, so the
 // line ends are LF, the letters in lines of 60.
-std::string FastaRecord(const helixor::RecordSummary& record, const std::string& fallbackName,
+std::string FastaRecord(const helixor::RecordSummary& record, const std::string& fileName,
                         std::string_view letters) {
-  std::string name = record.name.empty() ? fallbackName : record.name;
+  // A bare text has no name of its own: it goes by the file's ("stdin" for standard input).
+  const bool bare = helixor::FormatInfo(record.format).recognition == helixor::Recognition::Otherwise;
+  std::string name = bare || record.name.empty() ? fileName : record.name;
   // An id is one word: a blank in a made-up name ("standard input") would cut it.
   std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
   std::string out = ">" + Shown(name);

@@ -25,6 +25,7 @@ check "FASTA records named after the input" "$(printf '>a first\\x1b]0;owned\\x0
 check "translate --fasta of one record" "$(printf '>b\nGNS?')" "$("$hx" translate --fasta m.fa --record 2)"
 check "revcomp --all-records from standard input" "$("$hx" revcomp --all-records m.fa)" \
   "$("$hx" revcomp --all-records - < m.fa)"
+check "a bare text goes by its file's name" "$(printf '>stdin\naacgt')" "$(printf 'acgtt\n' | "$hx" revcomp --fasta -)"
 check "digest --all-records rows begin with record and name" \
   "$(printf '1\ta\t1\t7\t7\t\tBamHI\n1\ta\t8\t14\t7\tBamHI\t\n2\tb\t1\t10\t10\t\t\n4\td\t1\t12\t12\t\t')" \
   "$("$hx" digest --all-records m.fa --enzymes BamHI --list "$src/data/Cutbase.dat" 2>/dev/null)"
