@@ -62,6 +62,8 @@ check "the record is named" "helixor-cli: record 3 (c): the selection 2:4 lies o
 "$hx" cutters p.embl --cuts 1 --json > cutters.json
 "$hx" cutters p.embl --cuts 1 > cutters.tsv
 "$hx" cutters --all-records m.fa --json --enzymes EcoRI,BamHI --list "$src/data/Cutbase.dat" > all.json 2>/dev/null
+printf '>l1 caf\351 \233x\n>u8 caf\303\251 \302\233x "q" \\\\\nAC\n' > latin.fa
+"$hx" records --json latin.fa > latin.json
 python3 - <<'PY' > json.out 2>&1
 import json
 records = [json.loads(l) for l in open('records.json', encoding='utf-8')]
@@ -90,6 +92,10 @@ cuts = {r['name']: {e['name']: e['positions'] for e in r['enzymes']} for r in ev
 # Cut positions, as the table gives them: after G of G^GATCC and G^AATTC.
 assert cuts == {'a': {'EcoRI': [], 'BamHI': [8]}, 'b': {'EcoRI': [4], 'BamHI': []},
                 'c': {'EcoRI': [], 'BamHI': []}, 'd': {'EcoRI': [8], 'BamHI': []}}, cuts
+# Not UTF-8: read as Latin-1, as the windows fall back; valid UTF-8 as it is; no raw control.
+latin = [json.loads(l) for l in open('latin.json', encoding='utf-8')]
+assert [r['description'] for r in latin] == ['caf\u00e9 \u009bx', 'caf\u00e9 \u009bx "q" \\\\'], latin
+assert '\x1b' not in open('records.json').read() and '\u009b' not in open('latin.json', encoding='utf-8').read()
 print('ok')
 PY
 check "JSON outputs" "ok" "$(tail -1 json.out)"
