@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,31 @@ void OnTerminate(int) {
   [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &c, 1);
 }
 
+// "--help" or "--version" alone, when no file of that name is there to be opened: printed
+// before any window or display is needed. Returns the exit code, or -1 to go on.
+int AnswerOption(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return -1;
+  const std::string& word = arguments[0];
+  if (word != "--help" && word != "--version") return -1;
+  std::error_code error;
+  if (std::filesystem::exists(word, error)) return -1;
+  if (word == "--version") {
+    std::printf("helixor %s\n", HELIXOR_VERSION);
+  } else {
+    std::printf(
+        "Usage: helixor [FILE]\n"
+        "The DNA sequence workbench. Opens FILE (the whole command line, its words joined by one\n"
+        "blank, is the path), or else the last file when \"Autoload the last data\" is ticked in Setup.\n"
+        "\n"
+        "  --help     print this help and end\n"
+        "  --version  print the version and end\n"
+        "\n"
+        "A file named --help or --version is opened when it exists. The operations without a\n"
+        "window are helixor-cli's.\n");
+  }
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +67,7 @@ int main(int argc, char** argv) {
   // The whole command line is the file to open: Qt sees none of it, so a file named like one
   // of its options ("-reverse") is opened and not taken as one.
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (int rc = AnswerOption(arguments); rc >= 0) return rc;
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
+#include "json_text.h"
+#include "platform/terminal_text.h"
 
 namespace helixor_cli {
 namespace {
@@ -27,12 +30,23 @@ std::map<std::string, helixor::SeqFormat> FormatOptions() {
   return options;
 }
 
-// The one-record-of-several note, on stderr so that the output stays the sequence.
-void NoteRecords(const LoadedFile& file, const std::string& name) {
-  const size_t n = file.document.records.size();
-  if (n > 1 && file.document.record == 0)
-    std::fprintf(stderr, "%s: %s holds %zu records; the first was read (see `records`, --record N)\n", kProgram,
-                 name == "-" ? "standard input" : name.c_str(), n);
+// A FASTA record of the result, named after the record it came from: for pipelines, so the
+// line ends are LF, the letters in lines of 60.
+std::string FastaRecord(const helixor::RecordSummary& record, const std::string& fileName,
+                        std::string_view letters) {
+  // A bare text has no name of its own: it goes by the file's ("stdin" for standard input).
+  const bool bare = helixor::FormatInfo(record.format).recognition == helixor::Recognition::Otherwise;
+  std::string name = bare || record.name.empty() ? fileName : record.name;
+  // An id is one word: a blank in a made-up name ("standard input") would cut it.
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+  std::string out = ">" + Shown(name);
+  if (!record.description.empty()) out += " " + Shown(record.description);
+  out += "\n";
+  for (size_t at = 0; at < letters.size(); at += 60) {
+    out.append(letters.substr(at, 60));
+    out += "\n";
+  }
+  return out;
 }
 
 // FILE [--select START:LENGTH], then one of the two editor commands; prints what the box
@@ -45,20 +59,26 @@ void AddEditorCommand(CLI::App& app, CommandTable& table, const char* name, cons
                           command) {
   auto options = std::make_shared<FileOptions>();
   auto code = std::make_shared<CodeOptions>();
+  auto fasta = std::make_shared<bool>(false);
   CLI::App* sub = app.add_subcommand(name, description);
-  AddFileOptions(*sub, *options, true);
+  AddFileOptions(*sub, *options, true, true);
+  sub->add_flag("--fasta", *fasta, "write a FASTA record named after the input record (always so with --all-records)");
   if (withCode) AddCodeOptions(*sub, *code);
-  table.push_back({sub, [options, code, command]() {
-                     LoadedFile file;
-                     if (int rc = LoadFile(*options, file)) return rc;
-                     helixor::CommandResult result = command(file.Text(), file.selection, code->Choice());
-                     // The result goes through the box's filter, as in the window.
-                     helixor::EditModel box;
-                     box.ToggleView();
-                     box.ApplyCommandResult(std::move(result.text), result.selection);
-                     companion::Print(box.Text());
-                     companion::Print("\n");
-                     return 0;
+  table.push_back({sub, [options, code, command, fasta]() {
+                     return ForRecords(*options, [&](LoadedFile& file, const helixor::RecordSummary& record, size_t) {
+                       helixor::CommandResult result = command(file.Text(), file.selection, code->Choice());
+                       // The result goes through the box's filter, as in the window.
+                       helixor::EditModel box;
+                       box.ToggleView();
+                       box.ApplyCommandResult(std::move(result.text), result.selection);
+                       if (*fasta || options->allRecords) {
+                         companion::Print(FastaRecord(record, file.document.shortName, box.Text()));
+                       } else {
+                         companion::Print(box.Text());
+                         companion::Print("\n");
+                       }
+                       return 0;
+                     });
                    }});
 }
 
@@ -68,34 +88,51 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
   {
     auto options = std::make_shared<FileOptions>();
     CLI::App* sub = app.add_subcommand("read", "Print the layout code, the header and the sequence of FILE");
-    AddFileOptions(*sub, *options, false);
+    AddFileOptions(*sub, *options, false, true);
     table.push_back({sub, [options]() {
-                       LoadedFile file;
-                       if (int rc = LoadFile(*options, file)) return rc;
-                       NoteRecords(file, options->file);
-                       companion::Print(std::to_string(static_cast<int>(file.document.seqFormat)) + "\n");
-                       companion::Print(file.document.seqHeader);
-                       companion::Print(file.Text());
-                       companion::Print("\n");
-                       return 0;
+                       return ForRecords(*options, [&](LoadedFile& file, const helixor::RecordSummary&, size_t) {
+                         NoteRecords(*options, file);
+                         companion::Print(std::to_string(static_cast<int>(file.document.seqFormat)) + "\n");
+                         companion::Print(platform::EscapeControlsKeepLines(file.document.seqHeader));
+                         companion::Print(file.Text());
+                         companion::Print("\n");
+                         return 0;
+                       });
                      }});
   }
   {
-    auto file = std::make_shared<std::string>();
+    struct Records {
+      std::string file;
+      bool json = false;
+    };
+    auto o = std::make_shared<Records>();
     CLI::App* sub = app.add_subcommand(
         "records", "List the records of FILE: index, name, length, layout, TAB-separated, one per line");
-    sub->add_option("FILE", *file, "the sequence file (\"-\" for standard input)")->required();
-    table.push_back({sub, [file]() {
+    sub->add_option("FILE", o->file, "the sequence file (\"-\" for standard input)")->required();
+    sub->add_flag("--json", o->json, "one JSON object per record and line: index, name, length, layout, description");
+    table.push_back({sub, [o]() {
                        LoadedFile loaded;
                        FileOptions options;
-                       options.file = *file;
+                       options.file = o->file;
                        options.assembledEntries = true;  // listed with their length, 0
                        if (int rc = LoadFile(options, loaded)) return rc;
                        size_t index = 1;
+                       std::string out;
                        for (const helixor::RecordSummary& r : loaded.document.records) {
-                         companion::Print(std::to_string(index++) + "\t" + r.name + "\t" + std::to_string(r.length) +
-                                          "\t" + helixor::SeqFormatName(r.format) + "\n");
+                         if (o->json) {
+                           JsonObject line;
+                           line.Number("index", index++);
+                           line.String("name", r.name);
+                           line.Number("length", r.length);
+                           line.String("layout", helixor::SeqFormatName(r.format));
+                           line.String("description", r.description);
+                           out += line.Close() + "\n";
+                         } else {
+                           out += std::to_string(index++) + "\t" + Shown(r.name) + "\t" + std::to_string(r.length) + "\t" +
+                                  helixor::SeqFormatName(r.format) + "\n";
+                         }
                        }
+                       companion::Print(out);
                        return 0;
                      }});
   }
@@ -117,7 +154,7 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
     table.push_back({sub, [options]() {
                        LoadedFile file;
                        if (int rc = LoadFile(options->in, file)) return rc;
-                       NoteRecords(file, options->in.file);
+                       NoteRecords(options->in, file);
                        helixor::Document& doc = file.document;
                        const bool toStdout = options->out == "-";
                        // As the Save dialog does when another layout is chosen, the old header is

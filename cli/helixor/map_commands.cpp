@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,8 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
     TopologyOptions topology;
     CodeOptions code;
     std::string out;
-    std::string enzymes;
+    std::string enzymes;  // names, or (the old spelling) the list file
+    std::string list;
     int width = 1000;
     bool all = false;
     size_t maxCuts = 2;
@@ -39,7 +41,11 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
   sub->add_flag("--all-enzymes", o->all, "draw every enzyme of the list that cuts, not only those cutting once or twice");
   sub->add_option("--max-cuts", o->maxCuts, "draw the enzymes cutting 1 to N times (default 2)")->check(CLI::Range(1, 1000000));
   sub->add_option("--orfs", o->orfs, "draw the ORFs of at least N bases (default 0: none)");
-  sub->add_option("--enzymes", o->enzymes, "the enzyme list (default: the one named in Helixor.dat)");
+  sub->add_option("--list", o->list, "the enzyme list file (default: the one named in Helixor.dat)")->type_name("FILE");
+  sub->add_option("--enzymes", o->enzymes,
+                  "draw only these enzymes of the list wherever they cut, comma-separated (A,B,...); without "
+                  "--list, an existing file here is taken as --list FILE, its old spelling")
+      ->type_name("NAMES");
   AddCodeOptions(*sub, o->code);
   table.push_back({sub, [o]() {
                      LoadedFile file;
@@ -48,15 +54,45 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      LoadSettings(file.settings);
                      file.settings.geneticCode = o->code.code;
                      file.settings.alternativeStarts = o->code.alternativeStarts;
-                     const helixor::EnzymeListRead read =
-                         o->enzymes.empty() ? file.open.Enzymes() : helixor::ReadEnzymeListFile(o->enzymes);
-                     if (!read.found && !o->enzymes.empty()) return companion::Fail(kProgram, read.message);
+                     std::string listFile = o->list, names = o->enzymes;
+                     if (!names.empty() && listFile.empty() && std::filesystem::is_regular_file(names)) {
+                       listFile = names;
+                       names.clear();
+                       std::fprintf(stderr, "%s: --enzymes FILE is the old spelling of --list FILE\n", kProgram);
+                     }
+                     helixor::EnzymeListRead read =
+                         listFile.empty() ? file.open.Enzymes() : helixor::ReadEnzymeListFile(listFile);
+                     if (!read.found && !listFile.empty()) return companion::Fail(kProgram, read.message);
+                     if (!read.found && !names.empty())
+                       return companion::Fail(kProgram, "--enzymes " + names +
+                                                            ": no such file, and no enzyme list to take the names "
+                                                            "from: " + read.message);
                      if (!read.found)
                        std::fprintf(stderr, "%s: %s: the map shows no sites\n", kProgram, read.message.c_str());
                      if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, read.note.c_str());
+                     if (!names.empty()) {
+                       // Only the named ones, each drawn wherever it cuts.
+                       helixor::EnzymeList named;
+                       named.layout = read.list.layout;
+                       named.hasPrices = read.list.hasPrices;
+                       size_t from = 0;
+                       while (from <= names.size()) {
+                         const size_t comma = std::min(names.find(',', from), names.size());
+                         const std::string name = names.substr(from, comma - from);
+                         from = comma + 1;
+                         auto e = std::find_if(read.list.enzymes.begin(), read.list.enzymes.end(),
+                                               [&](const helixor::DigestEnzyme& d) { return d.name == name; });
+                         if (e == read.list.enzymes.end())
+                           return companion::Fail(kProgram, name + " is not in the enzyme list" +
+                                                                (names.find_first_of("./") != std::string::npos
+                                                                     ? " (nor a file)" : ""));
+                         named.enzymes.push_back(*e);
+                       }
+                       read.list = std::move(named);
+                     }
                      helixor::MapOptions options;
                      options.circular = file.open.Circular();
-                     options.allEnzymes = o->all;
+                     options.allEnzymes = o->all || !names.empty();
                      options.maxCuts = o->maxCuts;
                      options.orfMinLength = o->orfs;
                      options.code = file.open.Code();

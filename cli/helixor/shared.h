@@ -3,7 +3,9 @@
 // and settings they read, and the selection form. The sequence is held as the window holds
 // it, so the companion asks the same questions of it the same way.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -22,9 +24,14 @@ struct FileOptions {
   size_t record = 1;   // 1-based
   std::string select;  // START:LENGTH, empty for none
   bool assembledEntries = false;  // take an entry assembled from others (no letters) as read
+  bool allRecords = false;
+  CLI::Option* recordOption = nullptr;
+  // --record was given: the user chose the record, so the note about the others is not owed.
+  bool RecordGiven() const { return recordOption && recordOption->count() > 0; }
 };
-// FILE (positional, "-" for standard input) and --record N; --select too when asked.
-void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect);
+// FILE (positional, "-" for standard input) and --record N; --select too when asked, and
+// --all-records where the command can work on each record in turn.
+void AddFileOptions(CLI::App& command, FileOptions& options, bool withSelect, bool withAllRecords = false);
 
 // A sequence file as the companion works on it: the open sequence over the settings (read
 // by LoadSettings where a command uses them) and the selection given on the command line.
@@ -39,6 +46,20 @@ struct LoadedFile {
 // selection. Returns 0, or 1 after printing the reason on stderr (a missing file, a record
 // or selection outside the file).
 int LoadFile(const FileOptions& options, LoadedFile& file);
+
+// What a command does with one record: `file` as LoadFile leaves it, `summary` naming the
+// record and `index` its place (0-based). Returns an exit code; other than 0 ends the walk.
+using RecordWork = std::function<int(LoadedFile& file, const helixor::RecordSummary& summary, size_t index)>;
+// `work` on the record the options name, or with --all-records on each record in file order
+// (the file read once). Returns 0 or the first failure's code.
+int ForRecords(const FileOptions& options, const RecordWork& work);
+
+// The one-record-of-several note, on stderr so that the output stays the sequence; not
+// given when --record or --all-records chose.
+void NoteRecords(const FileOptions& options, const LoadedFile& file);
+
+// A name or a defline from a file, with its control characters shown escaped (\x1b).
+std::string Shown(std::string_view text);
 
 // --circular / --linear, overriding the topology the file's header gives.
 struct TopologyOptions {

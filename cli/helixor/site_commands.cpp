@@ -44,7 +44,7 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        LoadSettings(file.settings);
                        const helixor::SiteSearchOutcome outcome = helixor::SearchRestrictionSites(file.open, Hooks());
                        if (!outcome.completed) return 1;
-                       companion::Print(file.document.resPath + "\n");
+                       companion::Print(Shown(file.document.resPath) + "\n");
                        return 0;
                      }});
   }
@@ -72,7 +72,7 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        if (!outcome.written) return 1;
                        // With "--pdf -" standard output carries the PDF alone.
                        const bool pdfOut = o->pdf == "-";
-                       if (!pdfOut) companion::Print(file.document.docPath + "\n");
+                       if (!pdfOut) companion::Print(Shown(file.document.docPath) + "\n");
                        if (o->pdf.empty()) return 0;
                        std::string why;
                        const PaintCalls* paint = LoadPaintCalls(why);
@@ -87,7 +87,7 @@ void AddSiteCommands(CLI::App& app, CommandTable& table) {
                        const PaintResult pages = paint->presentationPdf(request);
                        if (!pages.ok) return companion::Fail(kProgram, pages.message);
                        if (!pages.warning.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, pages.warning.c_str());
-                       if (!pdfOut) companion::Print(o->pdf + "\n");
+                       if (!pdfOut) companion::Print(Shown(o->pdf) + "\n");
                        return 0;
                      }});
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/terminal_text.h"
 
 namespace companion {
 namespace {
@@ -47,6 +48,23 @@ int Parse(CLI::App& app, int argc, char** argv) {
   }
 }
 
+int RefuseUnknownCommand(const CLI::App& app, int argc, char** argv) {
+  // The program's own options take no value, so the first other word is the command.
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.empty() || word[0] == '-') continue;
+    std::string names;
+    for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+      if (sub->check_name(word)) return -1;
+      names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    std::fprintf(stderr, "%s: unknown command %s\nThe commands are: %s.\nRun with --help for more information.\n",
+                 app.get_name().c_str(), platform::EscapeControls(word).c_str(), names.c_str());
+    return kBadUsage;
+  }
+  return -1;
+}
+
 void Print(std::string_view bytes) {
   if (bytes.empty()) return;
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() && !printFailed) {
@@ -83,7 +101,8 @@ bool ReadInput(const std::string& path, std::string& bytes, std::string& message
 }
 
 int Fail(const char* program, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+  // Messages name files and records: their control characters are not the terminal's business.
+  std::fprintf(stderr, "%s: %s\n", program, platform::EscapeControlsKeepLines(message).c_str());
   return kFailed;
 }
 

@@ -24,6 +24,10 @@ void Prepare(CLI::App& app, const char* program, const std::string& note = {});
 // after printing help or the version on stdout (0) or the fault on stderr (2).
 int Parse(CLI::App& app, int argc, char** argv);
 
+// When the first word of argv that is not an option names no command of `app`: prints
+// "PROGRAM: unknown command X" and the commands on stderr and returns 2; otherwise -1.
+int RefuseUnknownCommand(const CLI::App& app, int argc, char** argv);
+
 // Writes bytes to standard output; a failure is remembered for Finish.
 void Print(std::string_view bytes);
 

@@ -36,6 +36,13 @@ FileResult ReadSequenceFile(const std::string& path, Document& document, std::st
 FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Document& document,
                              std::string& sequence, size_t record = 0, ReadReport* report = nullptr);
 
+// Every record of bytes already read, in file order, each as a read of that record alone
+// gives it: `document` holds its layout, header, topology and record (0-based), `sequence`
+// its letters (either may be taken). The checks of a read come first; `each` returning false
+// stops the walk. The bytes are split once, so a file of many records costs one pass.
+using EachRecord = std::function<bool(const RecordSummary& summary, Document& document, std::string& sequence)>;
+FileResult ReadEachRecord(std::string bytes, const std::string& name, const EachRecord& each);
+
 // Why these bytes are not a sequence file, or empty: a bare text with NUL bytes, or with
 // control bytes other than TAB, CR, LF and FF in more than a small share.
 std::string NotASequenceFile(std::string_view bytes, const std::string& name);

@@ -522,4 +522,38 @@ FileResult ReadSequenceFile(const std::string& path, Document& document, std::st
   return ReadSequenceFile(path, document, sequence, 0, nullptr);
 }
 
+FileResult ReadEachRecord(std::string bytes, const std::string& name, const EachRecord& each) {
+  if (IsGzip(bytes)) {
+    platform::Result<std::string> plain = Gunzip(bytes, name);
+    if (!plain) return FileResult::Failure(plain.message());
+    bytes = std::move(plain).value();
+  }
+  // The first record read as usual: the same refusals, and every record's summary.
+  ReadJob job;
+  job.bytes = bytes;
+  job.name = &name;
+  RunRead(job);
+  if (!job.failure.empty()) return FileResult::Failure(std::move(job.failure));
+  const std::vector<size_t>& starts = job.starts;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    Document document;
+    std::string sequence;
+    if (i == 0) {
+      document.seqHeader = std::move(job.chosenHeader);
+      sequence = std::move(job.chosen);
+    } else {
+      const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+      sequence.assign(std::string_view(bytes).substr(starts[i], end - starts[i]));
+      SeqFormat format;
+      ParseSequenceInPlace(sequence, format, document.seqHeader);
+    }
+    document.seqFormat = job.records[i].format;
+    document.topology = ReadTopology(document.seqHeader);
+    document.record = i;
+    document.recordsPath = name;
+    if (!each(job.records[i], document, sequence)) break;
+  }
+  return FileResult::Success();
+}
+
 }  // namespace helixor

@@ -24,7 +24,7 @@ RecordChooser::RecordChooser(const std::string& fileName, const std::vector<Reco
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(
       QString("\"%1\" holds %2 records. Which one do you want to open?")
-          .arg(platform::DecodeForDisplay(fileName))
+          .arg(platform::DecodeForList(fileName))
           .arg(records.size()),
       this);
   label->setObjectName("lblRecords");
@@ -41,11 +41,11 @@ RecordChooser::RecordChooser(const std::string& fileName, const std::vector<Reco
   table_->horizontalHeader()->setStretchLastSection(true);
   for (size_t i = 0; i < records.size(); ++i) {
     const int row = static_cast<int>(i);
-    table_->setItem(row, 0, new QTableWidgetItem(platform::DecodeForDisplay(records[i].name)));
+    table_->setItem(row, 0, new QTableWidgetItem(platform::DecodeForList(records[i].name)));
     auto* length = new QTableWidgetItem(QString::number(records[i].length));
     length->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setItem(row, 1, length);
-    table_->setItem(row, 2, new QTableWidgetItem(platform::DecodeForDisplay(records[i].description)));
+    table_->setItem(row, 2, new QTableWidgetItem(platform::DecodeForList(records[i].description)));
   }
   table_->resizeColumnsToContents();
   layout->addWidget(table_);

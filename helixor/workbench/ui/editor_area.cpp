@@ -427,7 +427,7 @@ void EditorArea::positionBoxEnter() {
 }
 
 void EditorArea::setTitle(const QString& title) {
-  host_->window()->setWindowTitle(title);
+  host_->window()->setWindowTitle(platform::WithoutControls(title));
   emit titleChanged(title);
 }
 

@@ -5,6 +5,7 @@
 #include "helixor/files/topology.h"
 #include "helixor/workbench/ui/editor_area.h"
 #include "helixor/workbench/ui/main_window.h"
+#include "platform/ui/text_codec.h"
 
 namespace helixor {
 
@@ -12,7 +13,7 @@ void MainWindow::ShowTopology() {
   const bool circular = document_.topology == Topology::Circular;
   circular_->setChecked(circular);
   setOrigin_->setEnabled(circular);
-  setWindowTitle(circular ? titleBase_ + QStringLiteral(" (circular)") : titleBase_);
+  setWindowTitle(platform::WithoutControls(circular ? titleBase_ + QStringLiteral(" (circular)") : titleBase_));
 }
 
 void MainWindow::SetTopologyCommand(Topology topology) {

@@ -138,6 +138,30 @@ class RecordsAndPasteTest : public QObject {
     QCOMPARE(Slurp(Here("three.gb")), before);
   }
 
+  // A defline's control characters are shown as the companions print them, never raw.
+  void controlCharactersOfRecordNamesAreShownEscaped() {
+    Put("start.nuc", "acgt\r\n");
+    Put("esc.fa", ">a\x1b]0;b\x07 first\x1b[2J one\nACGT\n>two\nGG\n");
+    auto w = Start(Here("start.nuc").toStdString());
+    QVERIFY(w);
+    bool ran = false, chose = false;
+    QStringList shown;
+    WhenModal("fload", [&](QWidget* d) {
+      WhenModal("RecordChooser", [&](QWidget* c) {
+        auto* table = c->findChild<QTableWidget*>("tblRecords");
+        for (int r = 0; r < table->rowCount(); ++r) shown << table->item(r, 0)->text() + "/" + table->item(r, 2)->text();
+        c->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Ok)->click();
+      }, &chose);
+      PickInLoadDialog(d, "esc.fa");
+    }, &ran);
+    QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(ran && chose);
+    QCOMPARE(shown, QStringList({"a\\x1b]0;b\\x07/first\\x1b[2J one", "two/"}));
+    QCOMPARE(w->windowTitle(), QString("esc.fa (record 1 of 2: a\\x1b]0;b\\x07)"));
+    // The header keeps its bytes: only what is shown is escaped.
+    QCOMPARE(w->document().seqHeader, std::string(">a\x1b]0;b\x07 first\x1b[2J one\r\n"));
+  }
+
   void droppedCharactersAreToldOnce() {
     Put("prose.nuc", "Primer: ACGTACGTACGTACGT, then GGCCAATT.\r\n");
     Put("clean.nuc", "acgt 10\r\n");
