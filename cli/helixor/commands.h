@@ -26,5 +26,6 @@ void AddSiteCommands(CLI::App& app, CommandTable& table);      // site_commands.
 void AddFeatureCommands(CLI::App& app, CommandTable& table);   // feature_commands.cpp
 void AddDigestCommands(CLI::App& app, CommandTable& table);    // digest_commands.cpp
 void AddMapCommands(CLI::App& app, CommandTable& table);       // map_commands.cpp
+void AddReadCommands(CLI::App& app, CommandTable& table);      // read_commands.cpp
 
 }  // namespace helixor_cli

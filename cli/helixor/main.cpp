@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   helixor_cli::AddFeatureCommands(app, table);
   helixor_cli::AddDigestCommands(app, table);
   helixor_cli::AddMapCommands(app, table);
+  helixor_cli::AddReadCommands(app, table);
   if (int rc = companion::Parse(app, argc, argv); rc >= 0) return rc;
   for (const auto& command : table) {
     if (command.app->parsed()) return companion::Finish(helixor_cli::kProgram, command.run());

@@ -141,7 +141,9 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
   trace.qualities.assign(trace.calls.size(), 0);
   if (const AbifDirectory::Tag* q = dir->Preferred("PCON"); q && q->data.size() == trace.calls.size()) {
     for (size_t i = 0; i < q->data.size(); ++i) trace.qualities[i] = static_cast<uint8_t>(q->data[i]);
-    trace.hasQualities = true;
+    // Older base callers write the tag with every value 0: that is no quality at all, and a
+    // trim by it would throw the whole read away.
+    for (uint8_t v : trace.qualities) trace.hasQualities = trace.hasQualities || v != 0;
   }
   if (const AbifDirectory::Tag* p = dir->Preferred("PLOC"); p && p->data.size() == 2 * trace.calls.size()) {
     trace.peaks.resize(trace.calls.size());

@@ -21,7 +21,7 @@ struct Trace {
   std::vector<uint8_t> qualities;       // per call; all 0 when the file holds none
   std::vector<uint32_t> peaks;          // per call: the sample index of its peak
   std::array<std::vector<uint16_t>, 4> channels;  // A, C, G, T; empty when not readable
-  bool hasQualities = false;
+  bool hasQualities = false;  // false too when every value the file gives is 0
   uint16_t maxSignal = 0;  // the highest channel value
 };
 

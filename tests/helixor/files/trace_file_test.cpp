@@ -84,6 +84,12 @@ TEST(TraceFile, AbifTakesTheBaseCallersTagsBeforeTheEditedOnes) {
   ASSERT_TRUE(t);
   EXPECT_FALSE(t->hasQualities);
   EXPECT_EQ(t->qualities, std::vector<uint8_t>(7, 0));
+  // Nothing but zeros, as older base callers write: no qualities either.
+  t = ReadTraceBytes(hxtest::MakeAbif({hxtest::AbifChars("PBAS", 2, "GATTACA"),
+                                       hxtest::AbifChars("PCON", 2, std::string(7, '\0'))}),
+                     "x");
+  ASSERT_TRUE(t);
+  EXPECT_FALSE(t->hasQualities);
 }
 
 TEST(TraceFile, DamagedFilesAreRefusedWithTheirName) {
