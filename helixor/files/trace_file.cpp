@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -260,6 +261,9 @@ std::string ReadName(const Trace& trace, const std::string& path) {
 }
 
 platform::Outcome KeepTraceFile(const std::string& path) {
+  // Only a regular file can be a trace: a FIFO or a terminal is never opened to look.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return platform::Outcome::Success();
   char head[4] = {};
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     const size_t n = std::fread(head, 1, sizeof head, f);

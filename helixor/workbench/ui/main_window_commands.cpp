@@ -131,6 +131,7 @@ std::vector<MainWindow::CommandRow> MainWindow::ButtonAndLaterRows() {
        [](MainWindow& w) { w.PrintPresentationCommand(); }},
       {"FunctionMenu", "Digest...", "digest", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowDigest(); }},
       {"FunctionMenu", "Map...", "map", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowMap(); }},
+      {"FunctionMenu", "Align reads...", "alignreads", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowTraces(); }},
   };
 }
 

@@ -3,6 +3,7 @@
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/analysis/ui/features_window.h"
 #include "helixor/analysis/ui/map_window.h"
+#include "helixor/workbench/ui/trace_window.h"
 
 namespace helixor {
 
@@ -27,5 +28,6 @@ Window& ToolWindows::Show(std::unique_ptr<Window>& window) {
 FeaturesWindow& ToolWindows::ShowFeatures() { return Show(features_); }
 DigestWindow& ToolWindows::ShowDigest() { return Show(digest_); }
 MapWindow& ToolWindows::ShowMap() { return Show(map_); }
+TraceWindow& ToolWindows::ShowTraces() { return Show(traces_); }
 
 }  // namespace helixor

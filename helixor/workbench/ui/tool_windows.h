@@ -10,6 +10,7 @@ class DigestWindow;
 class FeaturesWindow;
 class MapWindow;
 class OpenSequence;
+class TraceWindow;
 
 class ToolWindows {
  public:
@@ -20,6 +21,7 @@ class ToolWindows {
   FeaturesWindow& ShowFeatures();
   DigestWindow& ShowDigest();
   MapWindow& ShowMap();
+  TraceWindow& ShowTraces();
 
  private:
   template <typename Window>
@@ -30,6 +32,7 @@ class ToolWindows {
   std::unique_ptr<FeaturesWindow> features_;
   std::unique_ptr<DigestWindow> digest_;
   std::unique_ptr<MapWindow> map_;
+  std::unique_ptr<TraceWindow> traces_;
 };
 
 }  // namespace helixor
