@@ -1,10 +1,13 @@
 #include "helixor/analysis/read_alignment.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -78,13 +81,23 @@ struct CigarFree {
 using ResultPtr = std::unique_ptr<parasail_result_t, ResultFree>;
 using CigarPtr = std::unique_ptr<parasail_cigar_t, CigarFree>;
 
-std::string Normalised(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
+// Upper case, U as T, anything that is no IUPAC letter as N.
+const std::array<char, 256> kNormal = [] {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    char c = static_cast<char>(i);
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (c == 'U') c = 'T';
-    if (BaseMask(c) == 0) c = 'N';
+    t[static_cast<size_t>(i)] = BaseMask(c) == 0 ? 'N' : c;
   }
+  return t;
+}();
+
+char Normal(char c) { return kNormal[static_cast<unsigned char>(c)]; }
+
+std::string Normalised(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Normal(c);
   return out;
 }
 
@@ -99,15 +112,18 @@ std::string ReverseComplemented(std::string text) {
   return text;
 }
 
-int Code2(char c) {
-  switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
+// A, C, G, T (either case, U as T) as 0 to 3; -1 for any other letter.
+const std::array<int8_t, 256> kCode2 = [] {
+  std::array<int8_t, 256> t{};
+  t.fill(-1);
+  for (const char* p = "AaCcGgTtUu"; *p; ++p) {
+    const char c = Normal(*p);
+    t[static_cast<unsigned char>(*p)] = static_cast<int8_t>(c == 'A' ? 0 : c == 'C' ? 1 : c == 'G' ? 2 : 3);
   }
-}
+  return t;
+}();
+
+int Code2(char c) { return kCode2[static_cast<unsigned char>(c)]; }
 
 // Seed words of every read, forward; a sequence word or its reverse complement found
 // among them votes for a read, an orientation and a diagonal.
@@ -215,7 +231,7 @@ struct Window {
   long long start = 0;  // sequence position of letters[0] (may be negative before wrapping)
 };
 
-Window TakeWindow(const std::string& sequence, bool circular, long long from, long long to) {
+Window TakeWindow(std::string_view sequence, bool circular, long long from, long long to) {
   const long long n = static_cast<long long>(sequence.size());
   Window w;
   if (circular) {
@@ -228,6 +244,7 @@ Window TakeWindow(const std::string& sequence, bool circular, long long from, lo
     w.start = from;
     if (to > from) w.letters = sequence.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
   }
+  for (char& c : w.letters) c = Normal(c);
   return w;
 }
 
@@ -243,22 +260,31 @@ struct LocalHit {
   int refBegin = 0, refEnd = 0;
 };
 
-// The local alignment of `read` in `ref` (affine gaps), with its span.
-bool Local(const std::string& read, const std::string& ref, LocalHit& hit) {
+// The score and last cells of the best local alignment of `read` in `ref` (affine gaps),
+// without a traceback.
+bool LocalEnd(const std::string& read, const std::string& ref, int& score, int& queryEnd, int& refEnd) {
   if (read.empty() || ref.empty()) return false;
   const int rl = static_cast<int>(read.size()), fl = static_cast<int>(ref.size());
-  ResultPtr r(parasail_sw_trace_striped_16(read.data(), rl, ref.data(), fl, kGapOpen, kGapExtend, DnaMatrix()));
+  ResultPtr r(parasail_sw_striped_16(read.data(), rl, ref.data(), fl, kGapOpen, kGapExtend, DnaMatrix()));
   if (r && parasail_result_is_saturated(r.get()))
-    r.reset(parasail_sw_trace_striped_32(read.data(), rl, ref.data(), fl, kGapOpen, kGapExtend, DnaMatrix()));
+    r.reset(parasail_sw_striped_32(read.data(), rl, ref.data(), fl, kGapOpen, kGapExtend, DnaMatrix()));
   if (!r) return false;
-  hit.score = parasail_result_get_score(r.get());
-  if (hit.score <= 0) return false;
-  CigarPtr cigar(parasail_result_get_cigar(r.get(), read.data(), rl, ref.data(), fl, DnaMatrix()));
-  if (!cigar) return false;
-  hit.queryBegin = cigar->beg_query;
-  hit.refBegin = cigar->beg_ref;
-  hit.queryEnd = parasail_result_get_end_query(r.get());
-  hit.refEnd = parasail_result_get_end_ref(r.get());
+  score = parasail_result_get_score(r.get());
+  queryEnd = parasail_result_get_end_query(r.get());
+  refEnd = parasail_result_get_end_ref(r.get());
+  return score > 0;
+}
+
+// The local alignment of `read` in `ref`, with its span: its end from one pass, its start
+// from a second over both sequences reversed up to that end (no traceback is kept).
+bool Local(const std::string& read, const std::string& ref, LocalHit& hit) {
+  if (!LocalEnd(read, ref, hit.score, hit.queryEnd, hit.refEnd)) return false;
+  const std::string q(read.rend() - hit.queryEnd - 1, read.rend());
+  const std::string f(ref.rend() - hit.refEnd - 1, ref.rend());
+  int score = 0, qe = 0, fe = 0;
+  if (!LocalEnd(q, f, score, qe, fe)) return false;
+  hit.queryBegin = hit.queryEnd - qe;
+  hit.refBegin = hit.refEnd - fe;
   return true;
 }
 
@@ -357,7 +383,7 @@ class Aligner {
  public:
   Aligner(std::string_view sequence, Topology topology, const std::vector<Feature>& features,
           const GeneticCodeTable& code, const AlignmentSettings& settings)
-      : sequence_(Normalised(sequence)),
+      : sequence_(sequence),
         original_(sequence),
         circular_(topology == Topology::Circular && !sequence.empty()),
         features_(features),
@@ -388,39 +414,77 @@ class Aligner {
     index.Finish();
     std::vector<Hits> hits(reads.size());
     if (!index.Empty()) Scan(index, trimmed, hits);
-    for (size_t i = 0; i < reads.size(); ++i) {
-      if (!out[i].why.empty()) continue;
-      Place(reads[i], trimmed[i], hits[i], out[i]);
-    }
+    // Each read is placed on its own; several at once where there are cores for them.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t i; (i = next.fetch_add(1)) < reads.size();)
+        if (out[i].why.empty()) Place(reads[i], trimmed[i], hits[i], out[i]);
+    };
+    const size_t threads = std::min<size_t>({std::max(1u, std::thread::hardware_concurrency()), 8,
+                                             reads.size() / 8 + 1});
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
     return out;
   }
 
  private:
   void Scan(const SeedIndex& index, const std::vector<std::string>& trimmed, std::vector<Hits>& hits) {
     // A circular sequence is read on past its end by one word, so words across the origin count.
-    std::string_view text = sequence_;
-    std::string wrapped;
-    if (circular_) {
-      wrapped = sequence_ + sequence_.substr(0, std::min<size_t>(sequence_.size(), kSeed - 1));
-      text = wrapped;
-    }
+    const size_t n = sequence_.size();
+    const size_t total = circular_ ? n + std::min<size_t>(n, kSeed - 1) : n;
+    std::string tail;
+    if (circular_) tail = std::string(sequence_.substr(n - std::min<size_t>(n, kSeed - 1))) +
+                          std::string(sequence_.substr(0, std::min<size_t>(n, kSeed - 1)));
+    // A long sequence is scanned in pieces side by side, each with hits of its own.
+    constexpr size_t kPiece = 1 << 20;
+    const size_t pieces = std::max<size_t>(1, std::min<size_t>(8, n / kPiece));
+    std::vector<std::vector<Hits>> found(pieces, std::vector<Hits>(hits.size()));
     constexpr size_t kMaxHits = 20000;
-    SeedIndex::Walk(text, [&](size_t end, uint64_t word, uint64_t rc) {
-      const long long start = static_cast<long long>(end + 1 - kSeed);
-      index.Find(word, [&](const SeedIndex::Posting& p) {
-        std::vector<long long>& v = hits[p.read].forward;
-        if (v.size() < kMaxHits) v.push_back(start - p.offset);
+    auto scanPiece = [&](size_t piece) {
+      std::vector<Hits>& mine = found[piece];
+      const size_t from = n * piece / pieces, to = n * (piece + 1) / pieces;
+      // The words that end in [from + kSeed - 1, to + kSeed - 1) start in [from, to).
+      const size_t viewEnd = std::min(n, to + kSeed - 1);
+      auto visit = [&](long long start, uint64_t word, uint64_t rc) {
+        index.Find(word, [&](const SeedIndex::Posting& p) {
+          std::vector<long long>& v = mine[p.read].forward;
+          if (v.size() < kMaxHits) v.push_back(start - p.offset);
+        });
+        if (rc != word) {
+          index.Find(rc, [&](const SeedIndex::Posting& p) {
+            // In the reverse complement of the trimmed read the word begins at len - kSeed - offset.
+            const long long readStart =
+                static_cast<long long>(trimmed[p.read].size()) - kSeed - static_cast<long long>(p.offset);
+            std::vector<long long>& v = mine[p.read].reverse;
+            if (v.size() < kMaxHits) v.push_back(start - readStart);
+          });
+        }
+      };
+      SeedIndex::Walk(sequence_.substr(from, viewEnd - from), [&](size_t end, uint64_t word, uint64_t rc) {
+        visit(static_cast<long long>(from + end + 1 - kSeed), word, rc);
       });
-      if (rc != word) {
-        index.Find(rc, [&](const SeedIndex::Posting& p) {
-          // In the reverse complement of the trimmed read the word begins at len - kSeed - offset.
-          const long long readStart =
-              static_cast<long long>(trimmed[p.read].size()) - kSeed - static_cast<long long>(p.offset);
-          std::vector<long long>& v = hits[p.read].reverse;
-          if (v.size() < kMaxHits) v.push_back(start - readStart);
+      // The words across the origin, once, by the last piece.
+      if (circular_ && piece + 1 == pieces && total > n) {
+        const long long tailStart = static_cast<long long>(n - std::min<size_t>(n, kSeed - 1));
+        SeedIndex::Walk(tail, [&](size_t end, uint64_t word, uint64_t rc) {
+          const long long start = tailStart + static_cast<long long>(end + 1 - kSeed);
+          if (start + kSeed > static_cast<long long>(n)) visit(start, word, rc);
         });
       }
-    });
+    };
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < pieces; ++t) pool.emplace_back(scanPiece, t);
+    scanPiece(0);
+    for (std::thread& t : pool) t.join();
+    for (const std::vector<Hits>& piece : found)
+      for (size_t r = 0; r < hits.size(); ++r) {
+        for (long long d : piece[r].forward)
+          if (hits[r].forward.size() < kMaxHits) hits[r].forward.push_back(d);
+        for (long long d : piece[r].reverse)
+          if (hits[r].reverse.size() < kMaxHits) hits[r].reverse.push_back(d);
+      }
   }
 
   void Place(const ReadInput& in, const std::string& read, Hits& hits, ReadAlignment& a) {
@@ -432,8 +496,8 @@ class Aligner {
     // The other orientation is tried only when its seeds are nearly as many.
     if (candidates.size() == 2 && candidates[1].votes * 4 < candidates[0].votes) candidates.pop_back();
     if (candidates.empty() && sequence_.size() <= kWholeSearch) {
-      std::string extended = sequence_;
-      if (circular_) extended += sequence_.substr(0, std::min(sequence_.size(), read.size()));
+      std::string extended = Normalised(sequence_);
+      if (circular_) extended += Normalised(sequence_.substr(0, std::min(sequence_.size(), read.size())));
       Placement p;
       int score = 0;
       if (SearchWhole(read, extended, p, score)) candidates.push_back(p);
@@ -444,7 +508,7 @@ class Aligner {
       LocalHit hit;
       Window window;
     } best;
-    const long long margin = 40 + static_cast<long long>(read.size()) / 8;
+    const long long margin = 40 + static_cast<long long>(read.size()) / 10;
     const std::string reversed = ReverseComplemented(read);
     for (const Placement& p : candidates) {
       const std::string& q = p.reverse ? reversed : read;
@@ -536,7 +600,7 @@ class Aligner {
       if (c.read >= 0 && qualityOf(column.call) < settings_.lowQuality) ++a.lowQualityBases;
       if (c.ref >= 0 && c.read >= 0) {
         lastRef = c.ref;
-        const char s = sequence_[column.position], b = q[static_cast<size_t>(c.read)];
+        const char s = Normal(sequence_[column.position]), b = q[static_cast<size_t>(c.read)];
         if (s == b) {
           ++matches;
           continue;
@@ -612,7 +676,7 @@ class Aligner {
     // A reverse read's calls run against the sequence; the list is in sequence order.
   }
 
-  const std::string sequence_;
+  std::string_view sequence_;  // read through Normal() wherever letters are compared
   std::string_view original_;
   const bool circular_;
   const std::vector<Feature>& features_;
@@ -642,6 +706,7 @@ std::pair<size_t, size_t> MottTrim(const std::vector<uint8_t>& qualities, double
 std::vector<ReadAlignment> AlignReads(std::string_view sequence, Topology topology,
                                       const std::vector<Feature>& features, const GeneticCodeTable& code,
                                       const std::vector<ReadInput>& reads, const AlignmentSettings& settings) {
+  if (reads.empty()) return {};
   if (sequence.empty()) {
     std::vector<ReadAlignment> out(reads.size());
     for (size_t i = 0; i < reads.size(); ++i) {
