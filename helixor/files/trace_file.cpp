@@ -102,7 +102,11 @@ class AbifDirectory {
       const uint32_t size = Be32(bytes, at + 16);
       // Four bytes or fewer are held in the entry itself.
       const size_t start = size <= 4 ? at + 20 : Be32(bytes, at + 20);
-      if (start > bytes.size() || size > bytes.size() - start) continue;  // a damaged tag is as good as none
+      // A damaged tag is as good as none.
+      if (start > bytes.size() || size > bytes.size() - start) {
+        dir.damaged_ = true;
+        continue;
+      }
       dir.tags_[{key, number}] = Tag{Be16(bytes, at + 8), Be32(bytes, at + 12), bytes.substr(start, size)};
     }
     return dir;
@@ -117,6 +121,8 @@ class AbifDirectory {
     auto it = tags_.find({key, number});
     return it == tags_.end() ? nullptr : &it->second;
   }
+  // Whether a tag named data outside the file.
+  bool Damaged() const { return damaged_; }
   // The second of a tag (the caller's edited values are kept there) before the first.
   const Tag* Preferred(const char* key) const {
     const Tag* t = Find(key, 2);
@@ -125,6 +131,7 @@ class AbifDirectory {
 
  private:
   std::map<std::pair<std::string, uint32_t>, Tag> tags_;
+  bool damaged_ = false;
 };
 
 platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name) {
@@ -155,7 +162,15 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
     const size_t n = static_cast<uint8_t>(s->data[0]);
     trace.sampleName = Printable(s->data.substr(1, n));
   }
-  if (auto read = ReadWithIoLib(bytes, name, TT_ABI)) TakeChannels(*read, trace);
+  // io_lib trusts the directory it reads; it is only given one found whole, with the
+  // four channels io_lib reads (DATA 9 to 12) and no more samples than the file holds.
+  bool channels = !dir->Damaged();
+  for (uint32_t n = 9; n <= 12 && channels; ++n) {
+    const AbifDirectory::Tag* d = dir->Find("DATA", n);
+    channels = d && d->type == 4 && d->count > 0 && uint64_t{d->count} * 2 <= d->data.size();
+  }
+  if (channels)
+    if (auto read = ReadWithIoLib(bytes, name, TT_ABI)) TakeChannels(*read, trace);
   return trace;
 }
 
@@ -172,8 +187,9 @@ platform::Result<Trace> ReadScf(std::string_view bytes, const std::string& name)
   const uint64_t sampleSize = Be32(bytes, 40);
   if (version[0] != '2' && version[0] != '3') return fail("version \"" + Printable(version) + "\" is not 2 or 3");
   if (sampleSize != 1 && sampleSize != 2) return fail("its samples are neither 1 nor 2 bytes");
+  const uint64_t privateSize = Be32(bytes, 48), privateAt = Be32(bytes, 52);
   if (samplesAt + 4 * samples * sampleSize > bytes.size() || basesAt + 12 * bases > bytes.size() ||
-      commentsAt + commentsSize > bytes.size())
+      commentsAt + commentsSize > bytes.size() || (privateSize > 0 && privateAt + privateSize > bytes.size()))
     return fail("its header names more data than the file holds");
   auto read = ReadWithIoLib(bytes, name, TT_SCF);
   if (!read) return fail("its data could not be read");

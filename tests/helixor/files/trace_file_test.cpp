@@ -132,6 +132,36 @@ TEST(TraceFile, EveryCutOfAFileIsReadOrRefusedSafely) {
   }
 }
 
+TEST(TraceFile, EveryByteOfAHeaderOrDirectorySpoiltIsReadOrRefusedSafely) {
+  // Each byte of the parts that say where the data lie, set to 0xff in turn (sanitizers
+  // watch the readers and io_lib behind them).
+  const std::string abif = hxtest::MakeAbifFrom(kRead);
+  const size_t directory = abif.size() - 9 * 28;
+  std::vector<std::pair<std::string, std::vector<size_t>>> files;
+  std::vector<size_t> abifBytes;
+  for (size_t i = 4; i < 34; ++i) abifBytes.push_back(i);
+  for (size_t i = directory; i < abif.size(); ++i) abifBytes.push_back(i);
+  files.emplace_back(abif, abifBytes);
+  for (int version : {2, 3}) {
+    std::vector<size_t> head;
+    for (size_t i = 4; i < 128; ++i) head.push_back(i);
+    files.emplace_back(hxtest::MakeScf(kRead, version), head);
+  }
+  size_t read = 0;
+  for (const auto& [whole, positions] : files) {
+    for (size_t at : positions) {
+      std::string spoilt = whole;
+      spoilt[at] = '\xff';
+      platform::Result<Trace> t = ReadTraceBytes(spoilt, "spoilt");
+      if (!t) continue;
+      ++read;
+      EXPECT_EQ(t->qualities.size(), t->calls.size());
+      for (const auto& ch : t->channels) EXPECT_TRUE(ch.empty() || ch.size() == t->channels[0].size());
+    }
+  }
+  EXPECT_GT(read, 0u);  // bytes that name nothing (a spare field) leave a readable file
+}
+
 TEST(TraceFile, TheSequenceReaderOpensATraceAsItsCallsAndNeverWritesOverIt) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "helixor-trace-test";
   std::filesystem::create_directories(dir);
