@@ -16,6 +16,8 @@ packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libfile-mimeinfo-perl)
 # pdfinfo, pdftotext and pdftoppm: the checks of the presentation's PDF pages.
 packages+=(poppler-utils)
+# Sanger traces are read by io_lib, reads aligned by parasail.
+packages+=(libstaden-read-dev libparasail-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -27,5 +27,6 @@ void AddFeatureCommands(CLI::App& app, CommandTable& table);   // feature_comman
 void AddDigestCommands(CLI::App& app, CommandTable& table);    // digest_commands.cpp
 void AddMapCommands(CLI::App& app, CommandTable& table);       // map_commands.cpp
 void AddPlanCommands(CLI::App& app, CommandTable& table);      // plan_commands.cpp
+void AddReadCommands(CLI::App& app, CommandTable& table);      // read_commands.cpp
 
 }  // namespace helixor_cli

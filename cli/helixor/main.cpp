@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   helixor_cli::AddDigestCommands(app, table);
   helixor_cli::AddMapCommands(app, table);
   helixor_cli::AddPlanCommands(app, table);
+  helixor_cli::AddReadCommands(app, table);
   if (int rc = companion::RefuseUnknownCommand(app, argc, argv); rc >= 0) return rc;
   if (int rc = companion::Parse(app, argc, argv); rc >= 0) return rc;
   for (const auto& command : table) {

@@ -9,6 +9,7 @@
 #include "helixor/core/sequence_kernels.h"
 #include "helixor/files/gzip_file.h"
 #include "helixor/files/mapped_file.h"
+#include "helixor/files/trace_file.h"
 #include "helixor/files/sequence_formats.h"
 #include "helixor/files/sequence_layouts.h"
 #include "platform/atomic_file.h"
@@ -495,6 +496,7 @@ FileResult WriteSequenceFile(SeqFormat format, const std::string& header, const 
   if (!IsWritable(format))
     return FileResult::Failure("Files are not written as " + std::string(FormatInfo(format).name) +
                                ": choose another format with Save As.");
+  if (platform::Outcome kept = KeepTraceFile(path); !kept) return kept;
   if (NamesGzipFile(path)) return platform::WriteFileAtomically(path, Gzip(FormatSequenceFile(format, header, text)));
   // As WriteFileAtomically does, with the bytes made as they are written: a genome's file
   // costs the room of one piece beside its letters.

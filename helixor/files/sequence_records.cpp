@@ -15,6 +15,7 @@
 #include "helixor/files/mapped_file.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
+#include "helixor/files/trace_file.h"
 #include "platform/atomic_file.h"
 #include "platform/text_rules.h"
 #include "helixor/files/topology.h"
@@ -449,6 +450,7 @@ namespace {
 
 FileResult ReadPlainBytes(std::string bytes, const std::string& name, Document& document, std::string& sequence,
                           size_t record, ReadReport* report, bool compressed, size_t trailingBytes) {
+  if (FileResult trace; ReadTraceAsSequence(bytes, name, document, sequence, trace)) return trace;
   ReadJob job;
   job.bytes = bytes;
   job.owned = &bytes;
@@ -488,6 +490,20 @@ FileResult ReadSequenceFile(const std::string& path, Document& document, std::st
       break;
   }
   const std::string_view bytes = map.View();
+  // A trace is known by its magic before any text layout is tried.
+  if (RecogniseTrace(bytes) != TraceKind::None) {
+    struct Copy {
+      std::string_view from;
+      std::string to;
+    } copy{bytes, {}};
+    if (!RunGuardedAgainstTruncation([](void* c) {
+          auto* job = static_cast<Copy*>(c);
+          job->to.assign(job->from);
+        }, &copy))
+      return FileResult::Failure("Cannot read \"" + path + "\": it was cut short while it was read.");
+    std::string whole = std::move(copy.to);
+    return ReadSequenceBytes(std::move(whole), path, document, sequence, record, report);
+  }
   // A compressed file is inflated straight from the mapping.
   if (IsGzip(bytes)) {
     std::string plain;

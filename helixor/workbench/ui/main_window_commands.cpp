@@ -133,6 +133,7 @@ std::vector<MainWindow::CommandRow> MainWindow::ButtonAndLaterRows() {
       {"FunctionMenu", "Map...", "map", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowMap(); }},
       {"FunctionMenu", "Cloning plan...", "cloningplan", {}, -1, nullptr,
        [](MainWindow& w) { w.tools_->ShowCloningPlan(); }},
+      {"FunctionMenu", "Align reads...", "alignreads", {}, -1, nullptr, [](MainWindow& w) { w.tools_->ShowTraces(); }},
   };
 }
 

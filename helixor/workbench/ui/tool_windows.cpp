@@ -4,6 +4,7 @@
 #include "helixor/analysis/ui/digest_window.h"
 #include "helixor/analysis/ui/features_window.h"
 #include "helixor/analysis/ui/map_window.h"
+#include "helixor/workbench/ui/trace_window.h"
 
 namespace helixor {
 
@@ -29,5 +30,6 @@ FeaturesWindow& ToolWindows::ShowFeatures() { return Show(features_); }
 DigestWindow& ToolWindows::ShowDigest() { return Show(digest_); }
 MapWindow& ToolWindows::ShowMap() { return Show(map_); }
 CloningPlanWindow& ToolWindows::ShowCloningPlan() { return Show(plan_); }
+TraceWindow& ToolWindows::ShowTraces() { return Show(traces_); }
 
 }  // namespace helixor

@@ -11,6 +11,7 @@ class DigestWindow;
 class FeaturesWindow;
 class MapWindow;
 class OpenSequence;
+class TraceWindow;
 
 class ToolWindows {
  public:
@@ -22,6 +23,7 @@ class ToolWindows {
   DigestWindow& ShowDigest();
   MapWindow& ShowMap();
   CloningPlanWindow& ShowCloningPlan();
+  TraceWindow& ShowTraces();
 
  private:
   template <typename Window>
@@ -33,6 +35,7 @@ class ToolWindows {
   std::unique_ptr<DigestWindow> digest_;
   std::unique_ptr<MapWindow> map_;
   std::unique_ptr<CloningPlanWindow> plan_;
+  std::unique_ptr<TraceWindow> traces_;
 };
 
 }  // namespace helixor
