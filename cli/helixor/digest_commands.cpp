@@ -6,9 +6,13 @@
 
 #include "commands.h"
 #include "companion.h"
+#include "helixor/analysis/cloning_plan.h"
 #include "helixor/analysis/digest.h"
+#include "helixor/analysis/restriction_sites.h"
 #include "helixor/files/settings.h"
 #include "json_text.h"
+#include "platform/install_paths.h"
+#include "platform/text_rules.h"
 
 // Digests and cut counts from the enzyme list named in "Helixor.dat" (read and found as F5
 // reads and finds them), or the one --list names.
@@ -24,6 +28,12 @@ struct Common {
   bool json = false;
   // Read once, for the first record: every record is cut by the same list.
   std::optional<helixor::EnzymeList> list;
+  std::string listPath;
+  // Given: sites the host's methylation blocks do not cut, and are told apart.
+  std::string host;
+  bool ecoKI = false;
+  std::optional<helixor::HostMethylation> methylation;
+  helixor::PlanTables tables;
 };
 
 void AddCommon(CLI::App& sub, Common& common) {
@@ -32,6 +42,50 @@ void AddCommon(CLI::App& sub, Common& common) {
   sub.add_option("--list", common.listFile, "the enzyme list file (default: the one named in Helixor.dat)")
       ->type_name("FILE");
   sub.add_flag("--json", common.json, "one JSON object per record and line (positions count from 1)");
+  sub.add_option("--host", common.host,
+                 "tell the sites that the host's methylation blocks or impairs: dam+dcm+, dam-dcm-, dam+dcm-, "
+                 "dam-dcm+, cpg or none");
+  sub.add_flag("--ecoki", common.ecoKI, "with --host: the host methylates EcoKI sites too");
+}
+
+// The state of each cut of `cuts` in the host: sites are matched by their top-strand cut.
+std::vector<helixor::SiteCut> CutStates(const Common& options, const helixor::SiteText& text,
+                                        const helixor::MethylatedBases& marks, bool circular,
+                                        const helixor::EnzymeCuts& cuts) {
+  std::vector<helixor::SiteCut> states(cuts.positions.size(), helixor::SiteCut::Cuts);
+  const helixor::MethylationRow* row = options.tables.methylation.Find(cuts.enzyme->name);
+  const std::vector<helixor::CutEnd> ends = helixor::EnzymeCutEnds(text, circular, *cuts.enzyme, &marks, row);
+  for (size_t i = 0; i < cuts.positions.size(); ++i) {
+    // Where two sites cut at one place, the one that cuts wins.
+    bool found = false;
+    for (const helixor::CutEnd& end : ends) {
+      if (static_cast<size_t>(end.top) != cuts.positions[i]) continue;
+      if (!found || end.state == helixor::SiteCut::Cuts) states[i] = end.state;
+      found = true;
+    }
+  }
+  return states;
+}
+
+// Only the cuts that will be made: blocked ones go, impaired ones stay but are listed.
+void KeepCutting(helixor::EnzymeCuts& cuts, const std::vector<helixor::SiteCut>& states,
+                 std::vector<size_t>& blocked, std::vector<size_t>& impaired) {
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < cuts.positions.size(); ++i) {
+    if (states[i] == helixor::SiteCut::Blocked) {
+      blocked.push_back(cuts.positions[i]);
+    } else {
+      if (states[i] == helixor::SiteCut::Impaired) impaired.push_back(cuts.positions[i]);
+      kept.push_back(cuts.positions[i]);
+    }
+  }
+  cuts.positions = std::move(kept);
+}
+
+std::string Positions(const std::vector<size_t>& positions) {
+  std::string out;
+  for (size_t i = 0; i < positions.size(); ++i) out += (i ? "," : "") + std::to_string(positions[i] + 1);
+  return out;
 }
 
 int Load(Common& options, LoadedFile& file, bool& circular) {
@@ -44,6 +98,15 @@ int Load(Common& options, LoadedFile& file, bool& circular) {
   if (!read.found) return companion::Fail(kProgram, read.message);
   if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(read.note).c_str());
   options.list = std::move(read.list);
+  options.listPath = read.path;
+  if (!options.host.empty()) {
+    const std::optional<helixor::Host> host = helixor::HostFromText(options.host);
+    if (!host) return companion::Fail(kProgram, "unknown host \"" + Shown(options.host) + "\"");
+    options.methylation = helixor::HostMethylation::Of(*host, options.ecoKI);
+    options.tables = helixor::ReadPlanTables(options.listPath, platform::DataDir(), options.methylation->Any());
+    for (const std::string& note : options.tables.notes)
+      if (note.find("Cut_buf.dat") == std::string::npos) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(note).c_str());
+  }
   return 0;
 }
 
@@ -104,8 +167,22 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                            if (int rc = PickEnzymes(*o->common.list, o->names, named)) return rc;
                            o->named = std::move(named);
                          }
-                         const std::vector<helixor::EnzymeCuts> cuts =
-                             helixor::CountCuts(file.Text(), *o->named, circular);
+                         std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.Text(), *o->named, circular);
+                         if (o->common.methylation) {
+                           const std::string upper = platform::UpperAsciiCopy(file.Text());
+                           const helixor::SiteText text(upper);
+                           const helixor::MethylatedBases marks(upper, circular, *o->common.methylation);
+                           for (helixor::EnzymeCuts& c : cuts) {
+                             std::vector<size_t> blocked, impaired;
+                             KeepCutting(c, CutStates(o->common, text, marks, circular, c), blocked, impaired);
+                             if (!blocked.empty())
+                               std::fprintf(stderr, "%s: %s: blocked by methylation at %s (not cut)\n", kProgram,
+                                            Shown(c.enzyme->name).c_str(), Positions(blocked).c_str());
+                             if (!impaired.empty())
+                               std::fprintf(stderr, "%s: %s: impaired by methylation at %s (cut slowly)\n", kProgram,
+                                            Shown(c.enzyme->name).c_str(), Positions(impaired).c_str());
+                           }
+                         }
                          const auto fragments = helixor::DigestFragments(file.Text().size(), cuts, circular);
                          std::string out;
                          if (o->common.json) {
@@ -163,48 +240,71 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                            o->named = std::move(named);
                          }
                          const helixor::EnzymeList& list = *o->named;
-                         std::vector<helixor::EnzymeCuts> all = helixor::CountCuts(file.Text(), list, circular);
-                         std::erase_if(all, [&](const helixor::EnzymeCuts& e) {
-                           const size_t n = e.positions.size();
+                         struct Row {
+                           helixor::EnzymeCuts cuts;
+                           std::vector<size_t> blocked, impaired;
+                         };
+                         std::vector<Row> rows;
+                         for (helixor::EnzymeCuts& c : helixor::CountCuts(file.Text(), list, circular))
+                           rows.push_back(Row{std::move(c), {}, {}});
+                         // With a host, the cuts counted are those that will be made.
+                         if (o->common.methylation) {
+                           const std::string upper = platform::UpperAsciiCopy(file.Text());
+                           const helixor::SiteText text(upper);
+                           const helixor::MethylatedBases marks(upper, circular, *o->common.methylation);
+                           for (Row& r : rows)
+                             KeepCutting(r.cuts, CutStates(o->common, text, marks, circular, r.cuts), r.blocked,
+                                         r.impaired);
+                         }
+                         std::erase_if(rows, [&](const Row& r) {
+                           const size_t n = r.cuts.positions.size();
                            return (o->exactly && n != *o->exactly) || (o->most && (n == 0 || n > *o->most));
                          });
                          if (list.hasPrices) {
                            // Cheapest first; an enzyme without a price comes after those with one.
-                           std::stable_sort(all.begin(), all.end(),
-                                            [](const helixor::EnzymeCuts& a, const helixor::EnzymeCuts& b) {
-                                              const auto& pa = a.enzyme->price;
-                                              const auto& pb = b.enzyme->price;
-                                              if (pa.has_value() != pb.has_value()) return pa.has_value();
-                                              return pa && *pa < *pb;
-                                            });
+                           std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+                             const auto& pa = a.cuts.enzyme->price;
+                             const auto& pb = b.cuts.enzyme->price;
+                             if (pa.has_value() != pb.has_value()) return pa.has_value();
+                             return pa && *pa < *pb;
+                           });
                          }
+                         auto plusOne = [](std::vector<size_t> v) {
+                           for (size_t& p : v) ++p;
+                           return v;
+                         };
                          std::string out;
                          if (o->common.json) {
                            JsonObject json = RecordObject(record, index, file.Text().size(), circular);
                            std::string enzymes = "[";
-                           for (const helixor::EnzymeCuts& e : all) {
+                           for (const Row& r : rows) {
+                             const helixor::EnzymeCuts& e = r.cuts;
                              JsonObject enzyme;
                              enzyme.String("name", e.enzyme->name);
                              enzyme.String("site", e.enzyme->site);
                              enzyme.Number("cuts", e.positions.size());
-                             std::vector<size_t> positions = e.positions;
-                             for (size_t& p : positions) ++p;
-                             enzyme.Numbers("positions", positions);
+                             enzyme.Numbers("positions", plusOne(e.positions));
                              // null where the list carries no maker and price.
                              enzyme.Raw("maker", list.hasPrices ? JsonString(e.enzyme->maker) : "null");
                              enzyme.Number("price", list.hasPrices ? e.enzyme->price : std::nullopt);
+                             if (o->common.methylation) {
+                               enzyme.Numbers("blocked", plusOne(r.blocked));
+                               enzyme.Numbers("impaired", plusOne(r.impaired));
+                             }
                              enzymes += (enzymes.size() > 1 ? ", " : "") + enzyme.Close();
                            }
                            json.Raw("enzymes", enzymes + "]");
                            out = json.Close() + "\n";
                          } else {
-                           for (const helixor::EnzymeCuts& e : all) {
+                           for (const Row& r : rows) {
+                             const helixor::EnzymeCuts& e = r.cuts;
                              std::string line = RowStart(o->common, record, index) + Shown(e.enzyme->name) + "\t" +
-                                                Shown(e.enzyme->site) + "\t" + std::to_string(e.positions.size()) + "\t";
-                             for (size_t i = 0; i < e.positions.size(); ++i)
-                               line += (i ? "," : "") + std::to_string(e.positions[i] + 1);
+                                                Shown(e.enzyme->site) + "\t" + std::to_string(e.positions.size()) +
+                                                "\t" + Positions(e.positions);
                              if (list.hasPrices)
                                line += "\t" + Shown(e.enzyme->maker) + "\t" + Shown(e.enzyme->priceText);
+                             // Two more cells with a host: where it is blocked and where impaired.
+                             if (o->common.methylation) line += "\t" + Positions(r.blocked) + "\t" + Positions(r.impaired);
                              out += line + "\n";
                            }
                          }

@@ -6,29 +6,13 @@
 #include "commands.h"
 #include "companion.h"
 #include "helixor/analysis/cloning_plan.h"
+#include "json_text.h"
 #include "platform/text_rules.h"
 
 // Cloning plans between a vector and an insert, from the enzyme list the settings name.
 namespace helixor_cli {
 
 namespace {
-
-std::string JsonText(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 std::string Number(double value) {
   char buffer[32];
@@ -130,23 +114,27 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
       const std::vector<size_t> insertCuts = {helixor::CutAfterBase(p.insertLeft, primed),
                                               helixor::CutAfterBase(p.insertRight, primed)};
       if (o->json) {
-        std::string enzymes, makerList, vc, ic, notes, primers;
+        std::string enzymes, makerList, notes, primers;
         for (const helixor::PlanEnzyme& e : p.enzymes) {
-          enzymes += (enzymes.empty() ? "" : ",") + JsonText(e.name);
-          makerList += (makerList.empty() ? "" : ",") + JsonText(e.maker);
+          enzymes += (enzymes.empty() ? "" : ",") + JsonString(e.name);
+          makerList += (makerList.empty() ? "" : ",") + JsonString(e.maker);
         }
-        for (size_t c : vectorCuts) vc += (vc.empty() ? "" : ",") + std::to_string(c);
-        for (size_t c : insertCuts) ic += (ic.empty() ? "" : ",") + std::to_string(c);
-        for (const std::string& note : p.notes) notes += (notes.empty() ? "" : ",") + JsonText(note);
-        for (const std::string& site : p.primerSites) primers += (primers.empty() ? "" : ",") + JsonText(site);
-        out += std::string(i ? "," : "") + "\n  {\"enzymes\": [" + enzymes + "], \"price\": " +
-               (p.price ? Number(*p.price) : std::string("null")) + ", \"makers\": [" + makerList +
-               "], \"directional\": " + (p.directional ? "true" : "false") +
-               ", \"insert_reversed\": " + (p.insertReversed ? "true" : "false") +
-               ", \"buffer\": " + (p.buffer.empty() ? std::string("null") : JsonText(BufferLetters(p.buffer))) +
-               ", \"two_step\": " + (p.twoStep ? "true" : "false") + ", \"vector_cuts\": [" + vc +
-               "], \"insert_cuts\": [" + ic + "], \"pcr\": " + (p.pcr ? "true" : "false") + ", \"primer_sites\": [" +
-               primers + "], \"notes\": [" + notes + "]}";
+        for (const std::string& note : p.notes) notes += (notes.empty() ? "" : ",") + JsonString(note);
+        for (const std::string& site : p.primerSites) primers += (primers.empty() ? "" : ",") + JsonString(site);
+        JsonObject plan;
+        plan.Raw("enzymes", "[" + enzymes + "]");
+        plan.Number("price", p.price);
+        plan.Raw("makers", "[" + makerList + "]");
+        plan.Bool("directional", p.directional);
+        plan.Bool("insert_reversed", p.insertReversed);
+        plan.Raw("buffer", p.buffer.empty() ? std::string("null") : JsonString(BufferLetters(p.buffer)));
+        plan.Bool("two_step", p.twoStep);
+        plan.Numbers("vector_cuts", vectorCuts);
+        plan.Numbers("insert_cuts", insertCuts);
+        plan.Bool("pcr", p.pcr);
+        plan.Raw("primer_sites", "[" + primers + "]");
+        plan.Raw("notes", "[" + notes + "]");
+        out += std::string(i ? "," : "") + "\n  " + plan.Close();
       } else {
         std::string vc, ic;
         for (size_t c : vectorCuts) vc += (vc.empty() ? "" : ",") + std::to_string(c);

@@ -40,4 +40,28 @@ check "unknown host" "1 helixor-cli: unknown host \"dam\"" "$? $(cat err)"
 check "region outside the vector" "1 helixor-cli: --region: 10..99999 lies outside the 5680 bases" "$? $(cat err)"
 "$hx" plan AB031077.embl ins.fa --keep 30..20 --list Cutbase.dat > /dev/null 2> err
 check "kept part backwards on a linear insert" "1 helixor-cli: --keep: 30..20 ends before it starts" "$? $(cat err)"
+
+# cutters --host: TaqI (TCGA, blocked where a GATC puts a methylated base in its site) cuts
+# where Dam leaves it; the blocked sites are reckoned here from the letters alone.
+"$hx" cutters AB031077.embl --list Cutbase.dat --enzymes TaqI,MboI --host dam+dcm+ --json > host.json
+check "blocked sites told apart" "ok" "$(python3 -c '
+import json, re
+seq = "".join(l[5:].split("  ")[0].replace(" ", "") for l in open("AB031077.embl") if l.startswith("     ")).upper()
+n = len(seq)
+ring = seq + seq[:3]
+marks = set()
+for m in re.finditer("(?=GATC)", ring):
+    marks.update({(m.start() + 1) % n, (m.start() + 2) % n})
+taq = [p for p in range(n) if (seq + seq[:3])[p:p + 4] == "TCGA"]
+blocked = sorted(p + 2 for p in taq if any((p + k) % n in marks for k in range(4)))
+cutting = sorted(p + 2 for p in taq if not any((p + k) % n in marks for k in range(4)))
+e = {x["name"]: x for x in json.loads(open("host.json").read())["enzymes"]}
+assert e["TaqI"]["blocked"] == blocked and e["TaqI"]["positions"] == cutting, (e["TaqI"], blocked)
+assert e["TaqI"]["cuts"] == len(cutting) and blocked
+assert e["MboI"]["cuts"] == 0 and len(e["MboI"]["blocked"]) == seq.count("GATC")
+print("ok")')"
+"$hx" cutters AB031077.embl --list Cutbase.dat --enzymes TaqI > plain.tsv
+"$hx" cutters AB031077.embl --list Cutbase.dat --enzymes TaqI --host dam+dcm+ > host.tsv
+check "cells without and with --host" "6 8" "$(awk -F'\t' '{ print NF }' plain.tsv) $(awk -F'\t' '{ print NF }' host.tsv)"
+check "without --host every site cuts" "32" "$(cut -f3 plain.tsv)"
 finish "plan checks passed"
