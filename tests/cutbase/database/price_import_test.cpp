@@ -163,9 +163,14 @@ TEST(PriceImport, LineEndsAndOpenQuotesAreTakenAsTheListReaderTakesThem) {
   // A quote left open swallows what follows it: a new offer there would never be read.
   const std::string open = "{MAKER=\r\n\"Thermo Fisher Scientific\",1\r\n\"Nippon Gene Co. Ltd.\",1\r\n},0\r\n"
                            "{RESTRICTION ENZYMES=\r\nAatII,GACGTC,6,1,3000,300\r\nAarI,CACCTGC,\"12,-8\r\n,1,5000,50\r\n},0\r\n";
-  auto refused = BuildPriceImport(sheet, open, "", On("2027-01-02"));
-  ASSERT_FALSE(refused);
-  EXPECT_NE(refused.message().find("would not be read back as written"), std::string::npos) << refused.message();
+  // A maker section whose end the reader never sees takes every later line as makers.
+  const std::string openMakers = "{MAKER=\r\n\"Thermo Fisher Scientific\",1,\"Nippon Gene Co. Ltd.\"\r\n},0\r\n"
+                                 "{RESTRICTION ENZYMES=\r\nAatII,GACGTC,6,1,3000,300\r\n},0\r\n";
+  for (const std::string& list : {open, openMakers}) {
+    auto refused = BuildPriceImport(sheet, list, "", On("2027-01-02"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("would not be read back as written"), std::string::npos) << refused.message();
+  }
 }
 
 TEST(PriceImport, FilesAreCheckedAndTheOldListKept) {
