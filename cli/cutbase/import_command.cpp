@@ -40,9 +40,11 @@ void AddImportCommand(CLI::App& app, CommandTable& table) {
 
   auto sheet = std::make_shared<std::string>();
   CLI::App* prices = app.add_subcommand(
-      "import-prices", "Read a price sheet (CSV or TSV with a header: maker, enzyme, units, price; catalogue number "
-                       "and date may follow) into Cutbase.INI");
-  prices->add_option("FILE", *sheet, "the price sheet")->required();
+      "import-prices", "Read a lab's price sheet (CSV or TSV) into Cutbase.INI");
+  prices->add_option("FILE", *sheet,
+                     "the price sheet; its header names maker, enzyme, units and price (catalogue number and date "
+                     "may follow)")
+      ->required();
   table.push_back({prices, [sheet]() {
                      const std::string list = cutbase::EnzymeListPath();
                      auto r = cutbase::ImportPrices(FromStartFolder(*sheet), list);

@@ -424,6 +424,12 @@ platform::Result<PriceImport> BuildPriceImport(const std::string& sheet, const s
     return true;
   });
   bool asMeant = after && after.value() == all.value() + static_cast<int>(added.size());
+  // A maker section left open would take the new lines as makers.
+  const MakerTable makersAfter = ReadStartupSettingsFromText(out.enzymeList).makers;
+  for (int i = 1; i <= kMaxMakers; ++i) {
+    const MakerEntry &was = settings.makers.entries[static_cast<size_t>(i)], &is = makersAfter.entries[static_cast<size_t>(i)];
+    asMeant = asMeant && was.makerName == is.makerName && was.priceFactor == is.priceFactor;
+  }
   for (const auto& [key, list] : offers)
     for (const Offer& o : list)
       if (o.pricedBy != 0) {
@@ -432,7 +438,8 @@ platform::Result<PriceImport> BuildPriceImport(const std::string& sheet, const s
       }
   if (!asMeant)
     return R::Failure(std::string(kEnzymeListFileName) +
-                      " is laid out so that the new prices would not be read back as written (a quote left open?). "
+                      " is laid out so that the new prices would not be read back as written (a quote or section left "
+                      "open?). "
                       "Nothing was written.");
   return out;
 }

@@ -21,14 +21,19 @@ named Cutbase.INI > original.txt
 check "the sample has 1308 priced offers" 1308 "$(wc -l < original.txt)"
 
 # 1. A list the user cannot read is not a missing list: refused, nothing written.
-if [ "$(id -u)" = 0 ] && command -v setpriv > /dev/null; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  chmod 777 .
-else
-  as_user=()
+# Root reads any file, so as root the command runs as nobody (where nobody can reach the program).
+as_user=() can_test=yes
+if [ "$(id -u)" = 0 ]; then
+  can_test=no
+  if command -v setpriv > /dev/null; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod 777 .
+    "${as_user[@]}" "$cli" --version > /dev/null 2>&1 && can_test=yes
+  fi
 fi
+[ "$can_test" = yes ] || echo "note: the unreadable-list check needs a user other than root that can run $cli; skipped"
 chmod 202 Cutbase.INI
-if [ ${#as_user[@]} -gt 0 ] || [ "$(id -u)" != 0 ]; then
+if [ "$can_test" = yes ]; then
   "${as_user[@]}" "$cli" import-rebase "$E" "$R" "$S" > out.txt 2> err.txt
   check "unreadable list: exit 1" 1 $?
   check "unreadable list: the reason" 1 "$(grep -c 'Cannot read.*Cutbase.INI.*nothing was written' err.txt)"

@@ -226,6 +226,21 @@ void MainWindow::Message(const QString& text) {
   box.exec();
 }
 
+void MainWindow::Summary(const QString& text) {
+  // An import can name a thousand kept offers: the box shows the head, the rest in Details.
+  constexpr int kShownLines = 25;
+  const QStringList lines = text.trimmed().split('\n');
+  if (messageSink_ || lines.size() <= kShownLines) {
+    Message(text);
+    return;
+  }
+  QString head = lines.mid(0, kShownLines).join('\n');
+  head += QString("\n... and %1 more lines: see Show Details.").arg(lines.size() - kShownLines);
+  QMessageBox box(QMessageBox::NoIcon, "Cutbase", head, QMessageBox::Ok, this);
+  box.setDetailedText(text);
+  box.exec();
+}
+
 void MainWindow::ShowHoverCaption(int icon) {
   const QString text = QString::fromLatin1(kHoverCaptions.at(icon));
   label2_->setText(text);

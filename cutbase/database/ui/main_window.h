@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void Message(const QString& text);
+  void Summary(const QString& text);  // a message that may run to many lines
 
   StartupSettings startup_;
   std::unique_ptr<ResultWindow> results_;

@@ -44,7 +44,7 @@ void MainWindow::ImportRebase(std::function<QStringList()> chooser) {
   // The records now number the new maker table, so the window takes it at once.
   std::string bytes;
   if (platform::ReadWholeFile(list, bytes)) startup_.makers = ReadStartupSettingsFromText(bytes).makers;
-  Message(QString::fromStdString(DescribeImport(result.value(), list)));
+  Summary(QString::fromStdString(DescribeImport(result.value(), list)));
 }
 
 void MainWindow::ImportPrices(std::function<QString()> chooser) {
@@ -59,7 +59,7 @@ void MainWindow::ImportPrices(std::function<QString()> chooser) {
     platform::BusyCursor busy;
     result = cutbase::ImportPrices(chosen.toStdString(), list);
   }
-  Message(QString::fromStdString(result ? DescribePriceImport(result.value(), list) : result.message()));
+  Summary(QString::fromStdString(result ? DescribePriceImport(result.value(), list) : result.message()));
 }
 
 QString MainWindow::ListProvenance() const {

@@ -148,6 +148,31 @@ TEST(PriceImport, AListWithRecordsOverTwoLinesIsNotEditedByGuess) {
   EXPECT_NE(r.message().find("one record a line"), std::string::npos) << r.message();
 }
 
+TEST(PriceImport, LineEndsAndOpenQuotesAreTakenAsTheListReaderTakesThem) {
+  const std::string sheet = "maker,enzyme,units,price\nThermo Fisher Scientific,AatII,300,3100\n"
+                            "Nippon Gene Co. Ltd.,AatII,300,2900\n";
+  // Lone CR line ends: the price lands on the record, the new offer on a line of its own.
+  std::string crOnly = kList;
+  for (size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.replace(at, 2, "\r");
+  auto r = BuildPriceImport(sheet, crOnly, "", On("2027-01-02"));
+  ASSERT_TRUE(r) << r.message();
+  EXPECT_EQ(Offers(r->enzymeList).at("AatII/Thermo Fisher Scientific"), "6 3100/300");
+  EXPECT_EQ(Offers(r->enzymeList).at("AatII/Nippon Gene Co. Ltd."), "6 2900/300");
+  EXPECT_NE(r->enzymeList.find("\rAatII,GACGTC,6,2,2900,300\r},0\r"), std::string::npos) << r->enzymeList;
+
+  // A quote left open swallows what follows it: a new offer there would never be read.
+  const std::string open = "{MAKER=\r\n\"Thermo Fisher Scientific\",1\r\n\"Nippon Gene Co. Ltd.\",1\r\n},0\r\n"
+                           "{RESTRICTION ENZYMES=\r\nAatII,GACGTC,6,1,3000,300\r\nAarI,CACCTGC,\"12,-8\r\n,1,5000,50\r\n},0\r\n";
+  // A maker section whose end the reader never sees takes every later line as makers.
+  const std::string openMakers = "{MAKER=\r\n\"Thermo Fisher Scientific\",1,\"Nippon Gene Co. Ltd.\"\r\n},0\r\n"
+                                 "{RESTRICTION ENZYMES=\r\nAatII,GACGTC,6,1,3000,300\r\n},0\r\n";
+  for (const std::string& list : {open, openMakers}) {
+    auto refused = BuildPriceImport(sheet, list, "", On("2027-01-02"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("would not be read back as written"), std::string::npos) << refused.message();
+  }
+}
+
 TEST(PriceImport, FilesAreCheckedAndTheOldListKept) {
   hxtest::TempFolder folder("cb_prices_");
   const std::string list = folder.Path("Cutbase.INI"), sheet = folder.Path("prices.csv");

@@ -1,6 +1,7 @@
 // "Import REBASE..." and "Import prices..." in the main window: after FILE's first entries;
 // the made list afterwards names the makers of the new table and holds no unpriced offer.
 #include <QAction>
+#include <QLabel>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "cutbase/database/ui/main_window.h"
+#include "cutbase/results/ui/about_box.h"
 #include "cutbase/results/ui/result_window.h"
 
 using cutbase::MainWindow;
@@ -76,6 +78,39 @@ class RebaseImportWindowTest : public QObject {
     QCOMPARE(g.Cell(0, 4), std::string("Alpha"));  // maker 1 of the new table
     QCOMPARE(g.Cell(1, 0), std::string("EcoRI"));
     QCOMPARE(g.Cell(1, 4), std::string("Beta"));   // the priced offer; Alpha's has no price
+  }
+
+  void ImportPricesThenTheAboutBoxSaysSo() {
+    MainWindow w((dir_.path() + "/").toStdString(), nullptr);
+    QStringList messages;
+    w.SetMessageSink([&](const QString& m) { messages << m; });
+    QCOMPARE(w.ListProvenance(), QString());
+    Write(dir_.filePath("prices.tsv"), "maker\tenzyme\tunits\tprice\nBeta\tEcoRI\t100\t1100\nGamma\tEcoRI\t1\t1\n");
+    w.ImportPrices([&] { return dir_.filePath("prices.tsv"); });
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].contains("1 offers priced anew") && messages[0].contains("not matched: line 3"), qPrintable(messages[0]));
+    QVERIFY(QFile::exists(dir_.filePath("Cutbase.INI.1.bak")));
+    QVERIFY2(w.ListProvenance().startsWith("Prices last read in ") && w.ListProvenance().endsWith(" from prices.tsv"),
+             qPrintable(w.ListProvenance()));
+
+    // A bad sheet: its line and reason, nothing written.
+    Write(dir_.filePath("bad.tsv"), "maker\tenzyme\tunits\tprice\nBeta\tEcoRI\t100\tten\n");
+    w.ImportPrices([&] { return dir_.filePath("bad.tsv"); });
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[1].contains("bad.tsv, line 2: the price \"ten\""), qPrintable(messages[1]));
+    QVERIFY(!QFile::exists(dir_.filePath("Cutbase.INI.2.bak")));
+
+    // The About box shows the note only when there is one, at its plain size otherwise.
+    cutbase::AboutBox about;
+    const QSize plain = about.size();
+    about.SetNote(w.ListProvenance());
+    auto* note = about.findChild<QLabel*>("Label2");
+    QVERIFY(note && !note->isHidden());
+    QCOMPARE(note->text(), w.ListProvenance());
+    QVERIFY(about.height() > plain.height());
+    about.SetNote(QString());
+    QVERIFY(note->isHidden());
+    QCOMPARE(about.size(), plain);
   }
 
   void WrongChoiceIsSaid() {

@@ -216,6 +216,27 @@ TEST(RebaseMerge, EveryReaderOfTheListPassesTheNewCommentsOver) {
   EXPECT_EQ(p.imports[0], "REBASE release 123 imported 2027-01-02");
 }
 
+TEST(RebaseMerge, OldTextThatWouldBreakTheListIsRefusedAndLoneCrListsAreRead) {
+  // A quoted maker name may run over a line end; written back into a comment or the table
+  // it would start a line of its own.
+  const std::string brokenMaker =
+      "{MAKER=\r\n\"Acme\r\nLabs\",1\r\n},0\r\n{RESTRICTION ENZYMES=\r\nGoneI,GGGCCC,2,1,900,100\r\n},0\r\n";
+  const std::string brokenCaption =
+      "{MENU=\r\n\"by {name}\",\"by site\",\"\",\"\",\"\",\"\"\r\n" + kOld.substr(kOld.find("{RESTRICTION"));
+  for (const std::string& old : {brokenMaker, brokenCaption}) {
+    auto r = BuildRebaseImport(kSites, kDetails, kSuppliers, old, Options());
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.message().find("cannot be written back safely"), std::string::npos) << r.message();
+  }
+  // Line ends of a lone CR are line ends to the list reader, so to the import too.
+  std::string crOnly = kOld;
+  for (size_t at; (at = crOnly.find("\r\n")) != std::string::npos;) crOnly.replace(at, 2, "\r");
+  auto r = BuildRebaseImport(kSites, kDetails, kSuppliers, crOnly, Options());
+  ASSERT_TRUE(r) << r.message();
+  EXPECT_EQ(Offers(r->enzymeList), Offers(kOld));
+  EXPECT_EQ(r->enzymeList.rfind("; Our list.\r\n; REBASE release 123", 0), 0u) << r->enzymeList;
+}
+
 TEST(RebaseMerge, ImportLinesAreKeptForTheLastTenImports) {
   std::string list = kOld;
   for (int day = 1; day <= 12; ++day) {
