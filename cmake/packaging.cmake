@@ -43,4 +43,5 @@ filters the list by length, price, end type, palindrome, buffer and
 compatible ends, and saves the enzyme lists that helixor reads.
 
 helixor-cli and cutbase-cli run the same operations from a command line.")
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop_ldconfig_scripts.cmake)
 include(CPack)
