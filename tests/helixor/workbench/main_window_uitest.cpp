@@ -511,6 +511,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!about->isVisible());
     QVERIFY(about->findChild<QLabel*>("Label1"));
     QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString("Helixor ver 0.09"));
+    QCOMPARE(about->findChild<QLabel*>("Label2")->text(), QString("GNU GPL, version 3 or later"));
     QVERIFY(!about->findChild<QLabel*>("Image1")->pixmap().isNull());
     bool shown = false;
     QTimer::singleShot(0, [&] {
