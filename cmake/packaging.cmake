@@ -1,7 +1,19 @@
 # A Debian package of the whole set, made from the install rules: `cpack -G DEB` in the
 # build folder gives helixor_VERSION_ARCH.deb. The run-time dependencies are worked out
 # from the programs' libraries (dpkg-shlibdeps), so nothing for building is pulled in.
-set(HX_MAINTAINER "Helixor team <helixor@example.org>" CACHE STRING "Maintainer named in the package")
+# Debian wants a name and an address. The one who makes the package names themselves as
+# Debian's own tools take it (DEBFULLNAME and DEBEMAIL), or with -DHX_MAINTAINER=; without
+# either the old stand-in stays, as a package without an address is refused by lintian.
+if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if(DEFINED ENV{DEBFULLNAME} AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(hx_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  else()
+    set(hx_maintainer "Helixor team <$ENV{DEBEMAIL}>")
+  endif()
+else()
+  set(hx_maintainer "Helixor team <helixor@example.org>")
+endif()
+set(HX_MAINTAINER "${hx_maintainer}" CACHE STRING "Maintainer named in the package: name <address>")
 
 # Debian wants a copyright file and a compressed changelog in the package's doc folder.
 # The day of HX_RELEASE_DATE, as a Debian changelog writes it.
@@ -43,4 +55,5 @@ filters the list by length, price, end type, palindrome, buffer and
 compatible ends, and saves the enzyme lists that helixor reads.
 
 helixor-cli and cutbase-cli run the same operations from a command line.")
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/drop_ldconfig_scripts.cmake)
 include(CPack)

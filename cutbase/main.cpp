@@ -1,4 +1,6 @@
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -8,9 +10,15 @@
 #include "cutbase/database/ui/main_window.h"
 #include "platform/file_lookup.h"
 #include "platform/install_paths.h"
+#include "platform/licence.h"
 #include "platform/ui/fonts.h"
 
 int main(int argc, char** argv) {
+  // Asked before the toolkit starts, so it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("cutbase %s\n%.*s", HX_VERSION, int(platform::kLicenceNotice.size()), platform::kLicenceNotice.data());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   QApplication app(argc, argv);
   // Qt takes the desktop's locale for the C library too; the files' numbers ("12.5") are
   // read and written with a decimal point whatever the desktop writes.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/licence.h"
 #include "platform/terminal_text.h"
 
 namespace companion {
@@ -18,7 +19,9 @@ int printErrno = 0;
 const char* Version() { return COMPANION_VERSION; }
 
 void Prepare(CLI::App& app, const char* program, const std::string& note) {
-  app.set_version_flag("--version", std::string(program) + " " + Version());
+  std::string notice(platform::kLicenceNotice);
+  notice.pop_back();  // the version is printed with a line end of its own
+  app.set_version_flag("--version", std::string(program) + " " + Version() + "\n" + notice);
   app.footer("Exit status: 0 done, 1 the work failed (the reason on stderr), 2 bad usage." +
              (note.empty() ? std::string() : "\n" + note));
   app.require_subcommand(1);

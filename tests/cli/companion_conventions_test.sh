@@ -11,7 +11,9 @@ rc() { "$@" >out 2>err; echo $?; }
 for prog in "$hx" "$cb"; do
   name=$(basename "$prog")
   check "$name --version" "$name $(sed -n 's/^project(Helixor VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" \
-    "$("$prog" --version)"
+    "$("$prog" --version | head -n 1)"
+  check "$name --version licence" "License GPL-3.0-or-later: GNU General Public License, version 3 or later" \
+    "$("$prog" --version | sed -n 2p)"
   # Every command's help, and the program's, on stdout; nothing on stderr.
   commands=$("$prog" --help | awk '/^Subcommands:/ { on = 1; next } on && /^  [a-z]/ { print $1 } on && /^$/ { on = 0 }')
   [ -n "$commands" ] || { echo "FAIL: $name --help lists no commands"; fails=$((fails + 1)); }

@@ -7,6 +7,7 @@
 
 #include "cutbase/results/cutbase_version.h"
 #include "cutbase/results/ui/cutbase_icons.h"
+#include "platform/licence.h"
 #include "platform/ui/twips.h"
 
 namespace cutbase {
@@ -29,10 +30,19 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);  // accept() hides the dialog
 
+  auto* licence = new QLabel(QString::fromUtf8(platform::kLicenceLine.data(), int(platform::kLicenceLine.size())), this);
+  licence->setObjectName("Label2");
+  QFont small("Times New Roman");
+  small.setPointSizeF(9);
+  licence->setFont(small);
+
   auto* top = new QHBoxLayout;
   top->addWidget(picture);
   top->addSpacing(platform::Twips(240));
-  top->addWidget(version, 1);
+  auto* words = new QVBoxLayout;
+  words->addWidget(version);
+  words->addWidget(licence);
+  top->addLayout(words, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok);

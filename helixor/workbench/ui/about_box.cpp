@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "helixor/workbench/ui/workbench_icons.h"
+#include "platform/licence.h"
 #include "platform/ui/twips.h"
 
 namespace helixor {
@@ -25,6 +26,15 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   times.setPointSize(14);
   version->setFont(times);
   platform::PlaceTwips(version, 1200, 360, 2880, 480);
+
+  // Under the picture and the version, above the button.
+  auto* licence = new QLabel(QString::fromUtf8(platform::kLicenceLine.data(), int(platform::kLicenceLine.size())), this);
+  licence->setObjectName("Label2");
+  QFont small("Times New Roman");
+  small.setPointSize(9);
+  licence->setFont(small);
+  licence->setAlignment(Qt::AlignCenter);
+  platform::PlaceTwips(licence, 240, 1000, 3720, 280);
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OKButton");

@@ -1,6 +1,7 @@
 // The main window "Cutbase" driven through its real widgets, offscreen, in a scratch folder
 // that is both the program folder and the working folder.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -224,6 +225,22 @@ class MainWindowTest : public QObject {
     QTest::mouseMove(w->centralWidget(), QPoint(w->centralWidget()->width() - 5, Twips(1200)));
     QTRY_VERIFY(!caption->isVisible());
     QVERIFY(!shadow->isVisible());
+  }
+
+  void AboutBoxNamesTheLicence() {
+    auto w = Make();
+    w->show();
+    QString version, licence;
+    QTimer::singleShot(0, [&] {
+      QWidget* about = QApplication::activeModalWidget();
+      QVERIFY(about);
+      version = about->findChild<QLabel*>("Label1")->text();
+      licence = about->findChild<QLabel*>("Label2")->text();
+      about->close();
+    });
+    QTest::mouseClick(Find<QWidget>(*w, "Picture1_2"), Qt::LeftButton);
+    QCOMPARE(version, QString("Cutbase ver 0.08"));
+    QCOMPARE(licence, QString("GNU GPL, version 3 or later"));
   }
 };
 

@@ -310,6 +310,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(QString::fromStdString(w->document().resPath), Here("recent.res"));
   }
 
+  void assembledEntryIsRefusedAtStartAndAsRecentFile() {
+    // No letters of its own, only pieces of two other entries: nothing to show or save.
+    const QByteArray con =
+        "ID   CONTEST; SV 1; linear; genomic DNA; CON; HUM; 600 BP.\nXX\n"
+        "CO   join(AB000001.1:1..300,AB000002.2:1..300)\n//\n";
+    QVERIFY(Spit(Here("con.embl"), con));
+    const QString said = "The entry CONTEST in \"" + Here("con.embl") +
+                         "\" holds no sequence: it is assembled from other entries (AB000001.1, AB000002.2). "
+                         "Read those entries instead.";
+    {
+      auto w = Start(Here("con.embl").toStdString());
+      QCOMPARE(messages_, QStringList{said});
+      QCOMPARE(w->editModel().Text(), std::string());
+      QCOMPARE(w->document().seqHeader, std::string());
+    }
+    messages_.clear();
+    QVERIFY(Spit(Here("s.seq"), "acgt\r\n"));
+    auto w = Start(Here("s.seq").toStdString());
+    QAction* entry = w->MenuAction("Addmenu_0");
+    entry->setText(Here("con.embl"));
+    entry->setEnabled(true);
+    entry->trigger();
+    QCOMPARE(messages_, QStringList{said});
+    QCOMPARE(QString::fromStdString(w->document().currentPath), Here("s.seq"));
+    QCOMPARE(Slurp(Here("con.embl")), con);
+  }
+
   void nameBoxChangeDisablesSave() {
     QVERIFY(Spit(Here("s.seq"), "acgt\r\n"));
     auto w = Start(Here("s.seq").toStdString());
@@ -511,6 +538,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!about->isVisible());
     QVERIFY(about->findChild<QLabel*>("Label1"));
     QCOMPARE(about->findChild<QLabel*>("Label1")->text(), QString("Helixor ver 0.09"));
+    QCOMPARE(about->findChild<QLabel*>("Label2")->text(), QString("GNU GPL, version 3 or later"));
     QVERIFY(!about->findChild<QLabel*>("Image1")->pixmap().isNull());
     bool shown = false;
     QTimer::singleShot(0, [&] {
