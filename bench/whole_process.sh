@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Whole-process figures of helixor-cli against yardsticks run in turn in the same run, medians
+# Whole-process figures of helixor-cli against yardsticks measured in the same run, medians
 # of five: F5 (`sites`) against copying its own .res and against writing it durably (sync
-# and rename), and reading 100 Mbp (GenBank and FASTA, plain and gzipped) against cat and
-# zcat. Peak memory from /usr/bin/time.
+# and rename), reading 100 Mbp (GenBank and FASTA, plain and gzipped) against cat and zcat,
+# and `records` on 100,000 records against seqkit (a peer, used here only when installed).
 #
 #   bench/whole_process.sh [BUILD_DIR]        (default build/)
 #   BENCH_SIZES="5000000 10000000" bench/...  F5 on other sizes (default 5, 10 and 100 Mbp)
-#   BENCH_ONLY=f5|read                         one half
+#   BENCH_ONLY=f5|read|records                 one part
 #   HX_OTHER=/path/to/other/helixor-cli        the same figures for another build, beside
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,22 +20,28 @@ sizes=${BENCH_SIZES:-5000000 10000000 100000000}
 "$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null
 
 # median NAME COMMAND...: the median wall seconds of five runs (after one not counted) into
-# secs[NAME], the largest peak into kb[NAME].
+# secs[NAME], the largest peak resident memory of the five into kb[NAME]. Timed here, not by
+# /usr/bin/time, whose hundredths are too coarse beside a copy of a few MB.
 declare -A secs kb
 median() {
   local name=$1
   shift
-  local runs=()
-  local peak=0
-  "$@" >/dev/null 2>&1 || { echo "$name failed: $*" >&2; exit 1; }
-  for _ in 1 2 3 4 5; do
-    /usr/bin/time -f '%e %M' -o time.txt "$@" >/dev/null 2>err.txt || { cat err.txt; exit 1; }
-    read -r s k < time.txt
-    runs+=("$s")
-    [ "$k" -gt "$peak" ] && peak=$k
-  done
-  secs[$name]=$(printf '%s\n' "${runs[@]}" | sort -g | sed -n 3p)
-  kb[$name]=$peak
+  local out
+  out=$(python3 - "$@" <<'PY'
+import os, subprocess, sys, time
+def run():
+    t0 = time.monotonic()
+    p = subprocess.Popen(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if status != 0:
+        sys.exit("failed: " + " ".join(sys.argv[1:]))
+    return time.monotonic() - t0, usage.ru_maxrss
+run()
+runs = [run() for _ in range(5)]
+print("%.4f %d" % (sorted(r[0] for r in runs)[2], max(r[1] for r in runs)))
+PY
+  ) || { echo "$name: $out" >&2; exit 1; }
+  read -r "secs[$name]" "kb[$name]" <<< "$out"
 }
 ratio() { python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
 builds=("$hx")
@@ -52,7 +58,7 @@ if [ "${BENCH_ONLY:-f5}" = f5 ] || [ -z "${BENCH_ONLY:-}" ]; then
     median durable sh -c "cp $name.res d.tmp && sync d.tmp && mv d.tmp d.res"
     for b in "${builds[@]}"; do
       median f5 "$b" sites "$name.nuc"
-      printf '%-10s %-40s %6.2f s %8d kB  x%s copying the .res (%.2f s), x%s its durable write (%.2f s)\n' \
+      printf '%-10s %-40s %7.3f s %8d kB  x%s copying the .res (%.3f s), x%s its durable write (%.3f s)\n' \
         "$name" "$b" "${secs[f5]}" "${kb[f5]}" "$(ratio "${secs[f5]}" "${secs[copy]}")" "${secs[copy]}" \
         "$(ratio "${secs[f5]}" "${secs[durable]}")" "${secs[durable]}"
     done
@@ -85,5 +91,26 @@ PY
         "$(python3 -c "print(${kb[read]} * 1024 / 1e8)")"
     done
   done
+fi
+if [ "${BENCH_ONLY:-records}" = records ] || [ -z "${BENCH_ONLY:-}" ]; then
+  echo "== records of 100,000 FASTA records of 1 kbp (helixor-cli records to /dev/null)"
+  if command -v seqkit >/dev/null; then
+    python3 - <<'PY'
+import random
+r = random.Random(33)
+with open("records100k.fa", "w") as f:
+    for i in range(100000):
+        s = "".join(r.choice("ACGT") for _ in range(1000))
+        f.write(">r%d some description %d\n" % (i, i) + "".join(s[j:j + 60] + "\n" for j in range(0, 1000, 60)))
+PY
+    median yard sh -c "exec seqkit fx2tab -n -l records100k.fa > /dev/null"
+    for b in "${builds[@]}"; do
+      median records sh -c "exec $b records records100k.fa > /dev/null"
+      printf '%-40s %6.3f s %8d kB  x%s seqkit fx2tab -n -l (%.3f s)\n' "$b" "${secs[records]}" "${kb[records]}" \
+        "$(ratio "${secs[records]}" "${secs[yard]}")" "${secs[yard]}"
+    done
+  else
+    echo "seqkit is not installed: skipped"
+  fi
 fi
 [ -n "${BENCH_WORK:-}" ] || rm -rf "$work"

@@ -9,6 +9,7 @@
 #   BUILD_DIR=build-rel scripts/bench.sh
 #
 # scripts/bench_sites.sh is the other kind: the site search against the peer programs.
+# bench/whole_process.sh times whole helixor-cli runs against cp, sync, cat, zcat and seqkit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${BUILD_DIR:-build}" && pwd)

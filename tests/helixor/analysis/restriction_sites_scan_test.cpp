@@ -253,6 +253,29 @@ TEST(SearchSitesTogether, StripesGiveTheSameBytesAsOnePass) {
   }
 }
 
+// A writer that fails while many lines are being made side by side stops the search: what
+// was handed over is the start of the full result, and nothing is written after the refusal.
+TEST(SearchSitesTogether, StopsCleanlyWhileLinesAreMadeSideBySide) {
+  std::mt19937 rng(5);
+  const std::string text = RandomText(rng, 1000000, "ACGT");
+  const std::string list = CatalogueList();
+  const std::string full = SearchSitesInText(text, list, false).output;
+  for (size_t refuseAt : {1, 7, 300}) {
+    std::string got;
+    size_t calls = 0, afterRefusal = 0;
+    const SiteSearchRun run = SearchSites(text, list, false, {}, [&](std::string_view b) {
+      if (calls > refuseAt) ++afterRefusal;
+      if (++calls > refuseAt) return false;
+      got.append(b);
+      return true;
+    });
+    EXPECT_TRUE(run.stopped) << refuseAt;
+    EXPECT_EQ(afterRefusal, 0u) << refuseAt;
+    EXPECT_LT(got.size(), full.size()) << refuseAt;
+    EXPECT_EQ(full.compare(0, got.size(), got), 0) << refuseAt;
+  }
+}
+
 // A crowded block is held as its bitmap, a sparse one as offsets: both give back the starts.
 TEST(HitList, GivesBackTheStartsOfEveryBlock) {
   std::mt19937_64 rng(5);
