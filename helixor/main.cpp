@@ -14,6 +14,7 @@
 #include "helixor/workbench/startup.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/work_folder.h"
+#include "platform/licence.h"
 #include "platform/ui/fonts.h"
 
 namespace {
@@ -41,7 +42,8 @@ int AnswerOption(const std::vector<std::string>& arguments) {
   std::error_code error;
   if (std::filesystem::exists(word, error)) return -1;
   if (word == "--version") {
-    std::printf("helixor %s\n", HELIXOR_VERSION);
+    std::printf("helixor %s\n%.*s", HELIXOR_VERSION, static_cast<int>(platform::kLicenceNotice.size()),
+                platform::kLicenceNotice.data());
   } else {
     std::printf(
         "Usage: helixor [FILE]\n"

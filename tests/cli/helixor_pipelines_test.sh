@@ -128,6 +128,8 @@ fi
 # The window program answers --help and --version without a display, unless a file has that name.
 win=$(dirname "$hx")/helixor
 check "helixor --version" "helixor 0.9" "$(env -u DISPLAY QT_QPA_PLATFORM= "$win" --version 2>&1 | head -1)"
+check "helixor --version licence" "License GPL-3.0-or-later: GNU General Public License, version 3 or later" \
+  "$(env -u DISPLAY QT_QPA_PLATFORM= "$win" --version 2>&1 | sed -n 2p)"
 env -u DISPLAY QT_QPA_PLATFORM= "$win" --help > help 2>&1; check "helixor --help exit" 0 "$?"
 grep -q '^Usage: helixor \[FILE\]' help || check "helixor --help usage" "Usage: helixor [FILE]" "$(head -1 help)"
 cp "$src/data/ECOLAC.gb" ./--help
