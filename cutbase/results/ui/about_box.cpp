@@ -47,7 +47,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   buttons->addStretch();
   buttons->addWidget(ok);
   note_ = new QLabel(this);
-  note_->setObjectName("Label2");
+  note_->setObjectName("Label3");
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
   note_->hide();

@@ -104,7 +104,7 @@ class RebaseImportWindowTest : public QObject {
     cutbase::AboutBox about;
     const QSize plain = about.size();
     about.SetNote(w.ListProvenance());
-    auto* note = about.findChild<QLabel*>("Label2");
+    auto* note = about.findChild<QLabel*>("Label3");
     QVERIFY(note && !note->isHidden());
     QCOMPARE(note->text(), w.ListProvenance());
     QVERIFY(about.height() > plain.height());
