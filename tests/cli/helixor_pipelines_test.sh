@@ -104,7 +104,7 @@ check "JSON outputs" "ok" "$(tail -1 json.out)"
 # An unknown command names itself and the commands.
 "$hx" digst p.embl >/dev/null 2>err; check "unknown command exit" 2 "$?"
 check "unknown command message" "helixor-cli: unknown command digst" "$(head -1 err)"
-grep -q '^The commands are: read, records, .*digest, cutters, map\.$' err || check "commands listed" "list" "$(cat err)"
+grep -q '^The commands are: read, records, .*digest, cutters, map[,.]' err || check "commands listed" "list" "$(cat err)"
 
 # One meaning per option name: --enzymes NAMES, --list FILE, --max-cuts as in map.
 check "cutters --enzymes picks names" "$(printf 'EcoRI\nHindIII')" \
