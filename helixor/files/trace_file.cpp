@@ -123,11 +123,6 @@ class AbifDirectory {
   }
   // Whether a tag named data outside the file.
   bool Damaged() const { return damaged_; }
-  // The second of a tag (the caller's edited values are kept there) before the first.
-  const Tag* Preferred(const char* key) const {
-    const Tag* t = Find(key, 2);
-    return t ? t : Find(key, 1);
-  }
 
  private:
   std::map<std::pair<std::string, uint32_t>, Tag> tags_;
@@ -140,20 +135,27 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
   if (!dir) return platform::Result<Trace>::Failure("\"" + name + "\" is not a readable ABI trace: " + why + ".");
   Trace trace;
   trace.kind = TraceKind::Abif;
-  const AbifDirectory::Tag* calls = dir->Preferred("PBAS");
+  // The base caller's calls (PBAS2) before the edited ones (PBAS1); their qualities and
+  // peaks are taken only from tags of the same number, which describe those calls.
+  uint32_t number = 2;
+  const AbifDirectory::Tag* calls = dir->Find("PBAS", 2);
+  if (!calls || calls->data.empty()) {
+    number = 1;
+    calls = dir->Find("PBAS", 1);
+  }
   if (!calls || calls->data.empty())
     return platform::Result<Trace>::Failure("\"" + name + "\" is an ABI file without base calls (no PBAS tag).");
   trace.calls.assign(calls->data);
   for (char& c : trace.calls)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = 'N';
   trace.qualities.assign(trace.calls.size(), 0);
-  if (const AbifDirectory::Tag* q = dir->Preferred("PCON"); q && q->data.size() == trace.calls.size()) {
+  if (const AbifDirectory::Tag* q = dir->Find("PCON", number); q && q->data.size() == trace.calls.size()) {
     for (size_t i = 0; i < q->data.size(); ++i) trace.qualities[i] = static_cast<uint8_t>(q->data[i]);
     // Older base callers write the tag with every value 0: that is no quality at all, and a
     // trim by it would throw the whole read away.
     for (uint8_t v : trace.qualities) trace.hasQualities = trace.hasQualities || v != 0;
   }
-  if (const AbifDirectory::Tag* p = dir->Preferred("PLOC"); p && p->data.size() == 2 * trace.calls.size()) {
+  if (const AbifDirectory::Tag* p = dir->Find("PLOC", number); p && p->data.size() == 2 * trace.calls.size()) {
     trace.peaks.resize(trace.calls.size());
     for (size_t i = 0; i < trace.calls.size(); ++i) trace.peaks[i] = Be16(p->data, 2 * i);
   }

@@ -60,7 +60,8 @@ TEST(TraceFile, AbifAndBothScfVersionsGiveTheSameRead) {
 }
 
 TEST(TraceFile, AbifTakesTheBaseCallersTagsBeforeTheEditedOnes) {
-  // PBAS2/PCON2 are preferred; only PBAS1/PCON1 when the second are absent.
+  // PBAS2/PCON2 are preferred; PBAS1/PCON1 only when there is no PBAS2 (Biopython then
+  // reads no calls at all).
   const std::string both = hxtest::MakeAbifFrom(kRead, "TTTT");
   platform::Result<Trace> t = ReadTraceBytes(both, "x");
   ASSERT_TRUE(t) << t.message();
@@ -76,6 +77,14 @@ TEST(TraceFile, AbifTakesTheBaseCallersTagsBeforeTheEditedOnes) {
   EXPECT_EQ(t->qualities, std::vector<uint8_t>(7, 33));
   EXPECT_TRUE(t->sampleName.empty());
   EXPECT_EQ(ReadName(t.value(), "/runs/plate1/A01_F.ab1"), "A01_F");
+
+  // The qualities of the edited calls never stand for the base caller's.
+  t = ReadTraceBytes(hxtest::MakeAbif({hxtest::AbifChars("PBAS", 2, "GATTACA"),
+                                       hxtest::AbifChars("PCON", 1, std::string(7, '\x07'))}),
+                     "x");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->calls, "GATTACA");
+  EXPECT_FALSE(t->hasQualities);
 
   // Qualities that do not match the calls one for one are not taken.
   t = ReadTraceBytes(hxtest::MakeAbif({hxtest::AbifChars("PBAS", 2, "GATTACA"),
