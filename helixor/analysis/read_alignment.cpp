@@ -597,7 +597,8 @@ class Aligner {
       if (c.read >= 0) column.call = callOf(c.read);
       a.columns.push_back(column);
       ++total;
-      if (c.read >= 0 && qualityOf(column.call) < settings_.lowQuality) ++a.lowQualityBases;
+      // A read without qualities has no low-quality bases: it has no word on them at all.
+      if (c.read >= 0 && in.hasQualities && qualityOf(column.call) < settings_.lowQuality) ++a.lowQualityBases;
       if (c.ref >= 0 && c.read >= 0) {
         lastRef = c.ref;
         const char s = Normal(sequence_[column.position]), b = q[static_cast<size_t>(c.read)];

@@ -265,6 +265,15 @@ TEST(ReadAlignment, APlantedSetOfDifferencesIsFoundExactlyWithItsFeatureAndEffec
   EXPECT_EQ(s.aligned, 4u);
   EXPECT_EQ(s.differences, planted.size());
   EXPECT_EQ(s.lowQualityBases, 0u);
+
+  // Low-quality bases are those the trace calls so; a read without qualities has none.
+  ReadInput noisy = reads[0];
+  for (size_t i = 100; i < 110; ++i) noisy.qualities[i] = 15;
+  ReadInput bare{"bare", reads[0].calls, {}, false};
+  std::vector<ReadAlignment> two = AlignReads(seq, Topology::Circular, features, StandardGeneticCode(), {noisy, bare});
+  EXPECT_EQ(two[0].lowQualityBases, 10u);
+  EXPECT_EQ(two[1].lowQualityBases, 0u);
+  EXPECT_TRUE(two[1].aligned);
   // F1 0..899, R1 1700..2599, F2 2500..3700, R2 3600..299 (across the origin).
   EXPECT_EQ(s.covered, 900u + 900 + 1100 + 300);
 }
