@@ -1,5 +1,6 @@
 #include "helixor/files/trace_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,10 +104,7 @@ class AbifDirectory {
       // Four bytes or fewer are held in the entry itself.
       const size_t start = size <= 4 ? at + 20 : Be32(bytes, at + 20);
       // A damaged tag is as good as none.
-      if (start > bytes.size() || size > bytes.size() - start) {
-        dir.damaged_ = true;
-        continue;
-      }
+      if (start > bytes.size() || size > bytes.size() - start) continue;
       dir.tags_[{key, number}] = Tag{Be16(bytes, at + 8), Be32(bytes, at + 12), bytes.substr(start, size)};
     }
     return dir;
@@ -121,12 +119,9 @@ class AbifDirectory {
     auto it = tags_.find({key, number});
     return it == tags_.end() ? nullptr : &it->second;
   }
-  // Whether a tag named data outside the file.
-  bool Damaged() const { return damaged_; }
 
  private:
   std::map<std::pair<std::string, uint32_t>, Tag> tags_;
-  bool damaged_ = false;
 };
 
 platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name) {
@@ -164,15 +159,42 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
     const size_t n = static_cast<uint8_t>(s->data[0]);
     trace.sampleName = Printable(s->data.substr(1, n));
   }
-  // io_lib trusts the directory it reads; it is only given one found whole, with the
-  // four channels io_lib reads (DATA 9 to 12) and no more samples than the file holds.
-  bool channels = !dir->Damaged();
-  for (uint32_t n = 9; n <= 12 && channels; ++n) {
+  // The four channels by hand: io_lib's ABI reader trusts the directory it reads and loses
+  // memory on a trace whose edited calls differ from the base caller's. DATA 9 to 12 are the
+  // analysed channels, in the dye order FWO_ names (GATC when it names none).
+  std::string order = "GATC";
+  if (const AbifDirectory::Tag* f = dir->Find("FWO_", 1); f && f->data.size() == 4) order.assign(f->data);
+  std::array<std::vector<uint16_t>, 4> channels;
+  bool whole = true;
+  for (uint32_t n = 9; n <= 12 && whole; ++n) {
     const AbifDirectory::Tag* d = dir->Find("DATA", n);
-    channels = d && d->type == 4 && d->count > 0 && uint64_t{d->count} * 2 <= d->data.size();
+    int slot = -1;
+    switch (order[n - 9]) {
+      case 'A': slot = 0; break;
+      case 'C': slot = 1; break;
+      case 'G': slot = 2; break;
+      case 'T': slot = 3; break;
+      default: break;
+    }
+    whole = d && d->type == 4 && d->data.size() >= 2 && slot >= 0 && channels[slot].empty();
+    if (!whole) break;
+    std::vector<uint16_t>& ch = channels[static_cast<size_t>(slot)];
+    ch.resize(d->data.size() / 2);
+    // Signed shorts in the file; a negative reading is no signal.
+    for (size_t i = 0; i < ch.size(); ++i) {
+      const auto v = static_cast<int16_t>(Be16(d->data, 2 * i));
+      ch[i] = v < 0 ? 0 : static_cast<uint16_t>(v);
+    }
   }
-  if (channels)
-    if (auto read = ReadWithIoLib(bytes, name, TT_ABI)) TakeChannels(*read, trace);
+  if (whole) {
+    // Channels of unequal lengths are cut to the shortest.
+    size_t points = channels[0].size();
+    for (const auto& ch : channels) points = std::min(points, ch.size());
+    for (auto& ch : channels) ch.resize(points);
+    trace.channels = std::move(channels);
+    for (const auto& ch : trace.channels)
+      for (uint16_t v : ch) trace.maxSignal = std::max(trace.maxSignal, v);
+  }
   return trace;
 }
 

@@ -215,7 +215,10 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
       "try:\n from Bio import SeqIO\nexcept ImportError:\n sys.exit(3)\n"
       "for f in sorted(glob.glob('" + folder.string() + "/*.ab1.gz')):\n"
       " try:\n  r=SeqIO.read(gzip.open(f,'rb'),'abi')\n except Exception:\n  continue\n"
-      " print(f); print(str(r.seq)); print(','.join(map(str,r.letter_annotations['phred_quality'])))\n";
+      " print(f); print(str(r.seq)); print(','.join(map(str,r.letter_annotations['phred_quality'])))\n"
+      " raw=r.annotations['abif_raw']; o=raw['FWO_1'].decode() if isinstance(raw['FWO_1'],bytes) else raw['FWO_1']\n"
+      " d={o[i]:raw['DATA%d'%(9+i)] for i in range(4)}\n"
+      " print(' '.join('%d:%d'%(len(d[b]),sum(max(0,v) for v in d[b])) for b in 'ACGT'))\n";
   const std::filesystem::path scriptPath = std::filesystem::temp_directory_path() / "helixor-abi-peer.py";
   ASSERT_TRUE(platform::WriteFileAtomically(scriptPath.string(), script));
   FILE* pipe = popen(("/usr/bin/python3 " + scriptPath.string()).c_str(), "r");
@@ -233,8 +236,8 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
     lines.push_back(out.substr(at, end - at));
     at = end + 1;
   }
-  ASSERT_GE(lines.size(), 3u * 5) << "Biopython read fewer real traces than expected";
-  for (size_t i = 0; i + 2 < lines.size(); i += 3) {
+  ASSERT_GE(lines.size(), 4u * 5) << "Biopython read fewer real traces than expected";
+  for (size_t i = 0; i + 3 < lines.size(); i += 4) {
     SCOPED_TRACE(lines[i]);
     platform::Result<Trace> t = ReadTraceFile(lines[i]);
     ASSERT_TRUE(t) << t.message();
@@ -244,6 +247,14 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
     EXPECT_EQ(quals, lines[i + 2]);
     EXPECT_EQ(t->peaks.size(), t->calls.size());
     EXPECT_GT(t->maxSignal, 0);
+    // Each channel as long as its DATA tag, with the same total signal.
+    std::string channels;
+    for (const auto& ch : t->channels) {
+      unsigned long long sum = 0;
+      for (uint16_t v : ch) sum += v;
+      channels += (channels.empty() ? "" : " ") + std::to_string(ch.size()) + ":" + std::to_string(sum);
+    }
+    EXPECT_EQ(channels, lines[i + 3]);
   }
 }
 
