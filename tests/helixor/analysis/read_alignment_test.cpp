@@ -101,6 +101,34 @@ TEST(ReadAlignment, DifferencesAtBothEndsAcrossTheOriginAndOnAReverseRead) {
   }
 }
 
+TEST(ReadAlignment, AnIndelInARunIsPlacedAtTheRunsStartOnEitherStrand) {
+  // A read from each strand over one change must agree on where it is.
+  std::string seq = kSeq;
+  seq.replace(1500, 6, "CAAAAG");  // a run of four A at 1501..1504
+  std::string deleted = seq, inserted = seq;
+  deleted.erase(1503, 1);
+  inserted.insert(1502, "A");
+  const struct {
+    const char* what;
+    std::string changed;
+    Found expected;
+  } cases[] = {
+      {"deletion", deleted, {1501, DifferenceKind::Deletion, 'A', '-'}},
+      {"insertion", inserted, {1500, DifferenceKind::Insertion, '-', 'A'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string part = c.changed.substr(1100, 800);
+    std::vector<ReadAlignment> r =
+        AlignReads(seq, Topology::Linear, {}, StandardGeneticCode(), {Read("f", part), Read("r", Rc(part))});
+    ASSERT_TRUE(r[0].aligned && r[1].aligned);
+    EXPECT_FALSE(r[0].reverse);
+    EXPECT_TRUE(r[1].reverse);
+    EXPECT_EQ(Differences(r[0]), std::vector<Found>{c.expected});
+    EXPECT_EQ(Differences(r[1]), std::vector<Found>{c.expected});
+  }
+}
+
 TEST(ReadAlignment, AReverseReadNamesTheCallThatShowsEachDifference) {
   std::string forward = kSeq.substr(500, 300);
   forward[100] = forward[100] == 'A' ? 'C' : 'A';
