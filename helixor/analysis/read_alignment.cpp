@@ -538,7 +538,8 @@ class Aligner {
     const std::string& q = best.reverse ? reversed : read;
     const long long localStart = best.window.start + hit.refBegin;
     const long long from = localStart - hit.queryBegin - 20;
-    const long long to = best.window.start + hit.refEnd + 1 + (static_cast<long long>(q.size()) - 1 - hit.queryEnd) + 20;
+    const long long after = static_cast<long long>(q.size()) - 1 - hit.queryEnd;  // calls past the local end
+    const long long to = best.window.start + hit.refEnd + 1 + after + 20;
     // TakeWindow keeps a circular window's start in [0, n); the local start is unwrapped here.
     Window w = TakeWindow(sequence_, circular_, from, to);
     Lay(in, q, w, best.reverse, a);

@@ -40,8 +40,11 @@ platform::Result<std::vector<LoadedRead>> LoadReads(const std::string& path) {
     if (!read) return Out::Failure(read.message);
     if (doc.seqFormat == SeqFormat::Fasta && doc.records.size() > 1) {
       std::vector<size_t> starts;
-      for (size_t at = 0; at < bytes.size(); at = bytes.find('\n', at), at = at == std::string::npos ? bytes.size() : at + 1)
+      for (size_t at = 0; at < bytes.size();) {
         if (bytes[at] == '>') starts.push_back(at);
+        const size_t end = bytes.find('\n', at);
+        at = end == std::string::npos ? bytes.size() : end + 1;
+      }
       if (starts.size() == doc.records.size()) {
         for (size_t i = 0; i < starts.size(); ++i) {
           const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();

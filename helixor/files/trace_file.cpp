@@ -217,7 +217,8 @@ platform::Result<Trace> ReadScf(std::string_view bytes, const std::string& name)
     return fail("its header names more data than the file holds");
   auto read = ReadWithIoLib(bytes, name, TT_SCF);
   if (!read) return fail("its data could not be read");
-  if (read->NBases <= 0 || !read->base) return platform::Result<Trace>::Failure("\"" + name + "\" holds no base calls.");
+  if (read->NBases <= 0 || !read->base)
+    return platform::Result<Trace>::Failure("\"" + name + "\" holds no base calls.");
   Trace trace;
   trace.kind = TraceKind::Scf;
   const size_t n = static_cast<size_t>(read->NBases);
