@@ -13,6 +13,8 @@
 #include "helixor/files/gzip_file.h"
 #include "platform/atomic_file.h"
 
+#include <zlib.h>
+
 extern "C" {
 #include <io_lib/Read.h>
 }
@@ -305,11 +307,12 @@ platform::Outcome KeepTraceFile(const std::string& path) {
   // Only a regular file can be a trace: a FIFO or a terminal is never opened to look.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return platform::Outcome::Success();
+  // Through zlib, which reads a plain file as it is: a gzipped trace is a trace too.
   char head[4] = {};
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (RecogniseTrace(std::string_view(head, n)) != TraceKind::None)
+  if (gzFile f = gzopen(path.c_str(), "rb")) {
+    const int n = gzread(f, head, sizeof head);
+    gzclose(f);
+    if (n > 0 && RecogniseTrace(std::string_view(head, static_cast<size_t>(n))) != TraceKind::None)
       return platform::Outcome::Failure("\"" + path + "\" is a trace file; it is not replaced by a sequence. "
                                         "Save the calls under another name.");
   }

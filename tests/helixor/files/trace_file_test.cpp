@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "helixor/files/gzip_file.h"
 #include "helixor/files/sequence_file.h"
 #include "platform/atomic_file.h"
 #include "tests/support/trace_fixtures.h"
@@ -193,6 +194,16 @@ TEST(TraceFile, TheSequenceReaderOpensATraceAsItsCallsAndNeverWritesOverIt) {
   std::string after;
   ASSERT_TRUE(platform::ReadWholeFile(path, after));
   EXPECT_EQ(after, bytes);
+
+  // Nor over a gzipped trace.
+  const std::string gz = (dir / "A01.ab1.gz").string();
+  const std::string gzBytes = Gzip(bytes);
+  ASSERT_TRUE(platform::WriteFileAtomically(gz, gzBytes));
+  ASSERT_TRUE(ReadSequenceFile(gz, doc, letters));
+  EXPECT_EQ(letters, kRead.calls);
+  EXPECT_FALSE(WriteSequenceFile(doc.seqFormat, doc.seqHeader, letters, gz));
+  ASSERT_TRUE(platform::ReadWholeFile(gz, after));
+  EXPECT_EQ(after, gzBytes);
 
   // Under another name the calls are written as any sequence is.
   EXPECT_TRUE(WriteSequenceFile(doc.seqFormat, doc.seqHeader, letters, (dir / "A01.fasta").string()));
