@@ -339,7 +339,10 @@ FileResult ReadSequenceBytes(std::string bytes, const std::string& name, Documen
     bytes = std::move(plain).value();
     compressed = true;
   }
-  if (FileResult trace; ReadTraceAsSequence(bytes, name, document, sequence, trace)) return trace;
+  if (FileResult trace; ReadTraceAsSequence(bytes, name, document, sequence, trace)) {
+    if (report && trace) *report = ReadReport{0, compressed};
+    return trace;
+  }
   ReadJob job;
   job.bytes = bytes;
   job.owned = &bytes;
