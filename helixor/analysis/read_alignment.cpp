@@ -538,7 +538,8 @@ class Aligner {
     const std::string& q = best.reverse ? reversed : read;
     const long long localStart = best.window.start + hit.refBegin;
     const long long from = localStart - hit.queryBegin - 20;
-    const long long to = best.window.start + hit.refEnd + 1 + (static_cast<long long>(q.size()) - 1 - hit.queryEnd) + 20;
+    const long long after = static_cast<long long>(q.size()) - 1 - hit.queryEnd;  // calls past the local end
+    const long long to = best.window.start + hit.refEnd + 1 + after + 20;
     // TakeWindow keeps a circular window's start in [0, n); the local start is unwrapped here.
     Window w = TakeWindow(sequence_, circular_, from, to);
     Lay(in, q, w, best.reverse, a);
@@ -597,7 +598,8 @@ class Aligner {
       if (c.read >= 0) column.call = callOf(c.read);
       a.columns.push_back(column);
       ++total;
-      if (c.read >= 0 && qualityOf(column.call) < settings_.lowQuality) ++a.lowQualityBases;
+      // A read without qualities has no low-quality bases: it has no word on them at all.
+      if (c.read >= 0 && in.hasQualities && qualityOf(column.call) < settings_.lowQuality) ++a.lowQualityBases;
       if (c.ref >= 0 && c.read >= 0) {
         lastRef = c.ref;
         const char s = Normal(sequence_[column.position]), b = q[static_cast<size_t>(c.read)];

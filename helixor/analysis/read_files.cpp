@@ -31,7 +31,35 @@ platform::Result<std::vector<LoadedRead>> LoadReads(const std::string& path) {
     reads.push_back(std::move(r));
     return reads;
   }
-  // A sequence file: each record one read.
+  // A sequence file: each record one read. A FASTA file of many is cut at its deflines
+  // and each piece read alone, so that its reads cost one pass, not one pass each.
+  {
+    Document doc;
+    std::string letters;
+    FileResult read = ReadSequenceBytes(bytes, path, doc, letters, 0);
+    if (!read) return Out::Failure(read.message);
+    if (doc.seqFormat == SeqFormat::Fasta && doc.records.size() > 1) {
+      std::vector<size_t> starts;
+      for (size_t at = 0; at < bytes.size();) {
+        if (bytes[at] == '>') starts.push_back(at);
+        const size_t end = bytes.find('\n', at);
+        at = end == std::string::npos ? bytes.size() : end + 1;
+      }
+      if (starts.size() == doc.records.size()) {
+        for (size_t i = 0; i < starts.size(); ++i) {
+          const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+          Document one;
+          LoadedRead r;
+          r.path = path;
+          read = ReadSequenceBytes(bytes.substr(starts[i], end - starts[i]), path, one, r.input.calls, 0);
+          if (!read) return Out::Failure(read.message);
+          r.input.name = one.records[0].name;
+          reads.push_back(std::move(r));
+        }
+        return reads;
+      }
+    }
+  }
   for (size_t record = 0;; ++record) {
     Document doc;
     std::string letters;

@@ -452,7 +452,13 @@ namespace {
 
 FileResult ReadPlainBytes(std::string bytes, const std::string& name, Document& document, std::string& sequence,
                           size_t record, ReadReport* report, bool compressed, size_t trailingBytes) {
-  if (FileResult trace; ReadTraceAsSequence(bytes, name, document, sequence, trace)) return trace;
+  if (FileResult trace; ReadTraceAsSequence(bytes, name, document, sequence, trace)) {
+    if (report && trace) {
+      *report = ReadReport{};
+      report->compressed = compressed;
+    }
+    return trace;
+  }
   ReadJob job;
   job.bytes = bytes;
   job.owned = &bytes;

@@ -1,5 +1,6 @@
 #include "helixor/files/trace_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 
 #include "helixor/files/gzip_file.h"
 #include "platform/atomic_file.h"
+
+#include <zlib.h>
 
 extern "C" {
 #include <io_lib/Read.h>
@@ -103,10 +106,7 @@ class AbifDirectory {
       // Four bytes or fewer are held in the entry itself.
       const size_t start = size <= 4 ? at + 20 : Be32(bytes, at + 20);
       // A damaged tag is as good as none.
-      if (start > bytes.size() || size > bytes.size() - start) {
-        dir.damaged_ = true;
-        continue;
-      }
+      if (start > bytes.size() || size > bytes.size() - start) continue;
       dir.tags_[{key, number}] = Tag{Be16(bytes, at + 8), Be32(bytes, at + 12), bytes.substr(start, size)};
     }
     return dir;
@@ -121,17 +121,9 @@ class AbifDirectory {
     auto it = tags_.find({key, number});
     return it == tags_.end() ? nullptr : &it->second;
   }
-  // Whether a tag named data outside the file.
-  bool Damaged() const { return damaged_; }
-  // The second of a tag (the caller's edited values are kept there) before the first.
-  const Tag* Preferred(const char* key) const {
-    const Tag* t = Find(key, 2);
-    return t ? t : Find(key, 1);
-  }
 
  private:
   std::map<std::pair<std::string, uint32_t>, Tag> tags_;
-  bool damaged_ = false;
 };
 
 platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name) {
@@ -140,20 +132,27 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
   if (!dir) return platform::Result<Trace>::Failure("\"" + name + "\" is not a readable ABI trace: " + why + ".");
   Trace trace;
   trace.kind = TraceKind::Abif;
-  const AbifDirectory::Tag* calls = dir->Preferred("PBAS");
+  // The base caller's calls (PBAS2) before the edited ones (PBAS1); their qualities and
+  // peaks are taken only from tags of the same number, which describe those calls.
+  uint32_t number = 2;
+  const AbifDirectory::Tag* calls = dir->Find("PBAS", 2);
+  if (!calls || calls->data.empty()) {
+    number = 1;
+    calls = dir->Find("PBAS", 1);
+  }
   if (!calls || calls->data.empty())
     return platform::Result<Trace>::Failure("\"" + name + "\" is an ABI file without base calls (no PBAS tag).");
   trace.calls.assign(calls->data);
   for (char& c : trace.calls)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = 'N';
   trace.qualities.assign(trace.calls.size(), 0);
-  if (const AbifDirectory::Tag* q = dir->Preferred("PCON"); q && q->data.size() == trace.calls.size()) {
+  if (const AbifDirectory::Tag* q = dir->Find("PCON", number); q && q->data.size() == trace.calls.size()) {
     for (size_t i = 0; i < q->data.size(); ++i) trace.qualities[i] = static_cast<uint8_t>(q->data[i]);
     // Older base callers write the tag with every value 0: that is no quality at all, and a
     // trim by it would throw the whole read away.
     for (uint8_t v : trace.qualities) trace.hasQualities = trace.hasQualities || v != 0;
   }
-  if (const AbifDirectory::Tag* p = dir->Preferred("PLOC"); p && p->data.size() == 2 * trace.calls.size()) {
+  if (const AbifDirectory::Tag* p = dir->Find("PLOC", number); p && p->data.size() == 2 * trace.calls.size()) {
     trace.peaks.resize(trace.calls.size());
     for (size_t i = 0; i < trace.calls.size(); ++i) trace.peaks[i] = Be16(p->data, 2 * i);
   }
@@ -162,15 +161,42 @@ platform::Result<Trace> ReadAbif(std::string_view bytes, const std::string& name
     const size_t n = static_cast<uint8_t>(s->data[0]);
     trace.sampleName = Printable(s->data.substr(1, n));
   }
-  // io_lib trusts the directory it reads; it is only given one found whole, with the
-  // four channels io_lib reads (DATA 9 to 12) and no more samples than the file holds.
-  bool channels = !dir->Damaged();
-  for (uint32_t n = 9; n <= 12 && channels; ++n) {
+  // The four channels by hand: io_lib's ABI reader trusts the directory it reads and loses
+  // memory on a trace whose edited calls differ from the base caller's. DATA 9 to 12 are the
+  // analysed channels, in the dye order FWO_ names (GATC when it names none).
+  std::string order = "GATC";
+  if (const AbifDirectory::Tag* f = dir->Find("FWO_", 1); f && f->data.size() == 4) order.assign(f->data);
+  std::array<std::vector<uint16_t>, 4> channels;
+  bool whole = true;
+  for (uint32_t n = 9; n <= 12 && whole; ++n) {
     const AbifDirectory::Tag* d = dir->Find("DATA", n);
-    channels = d && d->type == 4 && d->count > 0 && uint64_t{d->count} * 2 <= d->data.size();
+    int slot = -1;
+    switch (order[n - 9]) {
+      case 'A': slot = 0; break;
+      case 'C': slot = 1; break;
+      case 'G': slot = 2; break;
+      case 'T': slot = 3; break;
+      default: break;
+    }
+    whole = d && d->type == 4 && d->data.size() >= 2 && slot >= 0 && channels[slot].empty();
+    if (!whole) break;
+    std::vector<uint16_t>& ch = channels[static_cast<size_t>(slot)];
+    ch.resize(d->data.size() / 2);
+    // Signed shorts in the file; a negative reading is no signal.
+    for (size_t i = 0; i < ch.size(); ++i) {
+      const auto v = static_cast<int16_t>(Be16(d->data, 2 * i));
+      ch[i] = v < 0 ? 0 : static_cast<uint16_t>(v);
+    }
   }
-  if (channels)
-    if (auto read = ReadWithIoLib(bytes, name, TT_ABI)) TakeChannels(*read, trace);
+  if (whole) {
+    // Channels of unequal lengths are cut to the shortest.
+    size_t points = channels[0].size();
+    for (const auto& ch : channels) points = std::min(points, ch.size());
+    for (auto& ch : channels) ch.resize(points);
+    trace.channels = std::move(channels);
+    for (const auto& ch : trace.channels)
+      for (uint16_t v : ch) trace.maxSignal = std::max(trace.maxSignal, v);
+  }
   return trace;
 }
 
@@ -193,7 +219,8 @@ platform::Result<Trace> ReadScf(std::string_view bytes, const std::string& name)
     return fail("its header names more data than the file holds");
   auto read = ReadWithIoLib(bytes, name, TT_SCF);
   if (!read) return fail("its data could not be read");
-  if (read->NBases <= 0 || !read->base) return platform::Result<Trace>::Failure("\"" + name + "\" holds no base calls.");
+  if (read->NBases <= 0 || !read->base)
+    return platform::Result<Trace>::Failure("\"" + name + "\" holds no base calls.");
   Trace trace;
   trace.kind = TraceKind::Scf;
   const size_t n = static_cast<size_t>(read->NBases);
@@ -280,11 +307,12 @@ platform::Outcome KeepTraceFile(const std::string& path) {
   // Only a regular file can be a trace: a FIFO or a terminal is never opened to look.
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return platform::Outcome::Success();
+  // Through zlib, which reads a plain file as it is: a gzipped trace is a trace too.
   char head[4] = {};
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (RecogniseTrace(std::string_view(head, n)) != TraceKind::None)
+  if (gzFile f = gzopen(path.c_str(), "rb")) {
+    const int n = gzread(f, head, sizeof head);
+    gzclose(f);
+    if (n > 0 && RecogniseTrace(std::string_view(head, static_cast<size_t>(n))) != TraceKind::None)
       return platform::Outcome::Failure("\"" + path + "\" is a trace file; it is not replaced by a sequence. "
                                         "Save the calls under another name.");
   }

@@ -56,6 +56,10 @@ open("R1.scf", "wb").write(scf3(r2, [30] * len(r2), "lacZ-R1"))
 random.seed(4)
 junk = "".join(random.choice("ACGT") for _ in range(500))
 open("junk.ab1", "wb").write(abif(junk, [40] * 500, "junk"))
+# A FASTA file of reads: each record a read, without qualities.
+with open("reads.fa", "w") as f:
+    a = list(seq[3000:3600]); a[3100 - 3001] = other(seq[3099])
+    f.write(">fa-1 first\n" + "".join(a) + "\n>fa-2\n" + rc(seq[6000:6500]) + "\n")
 # Each planted difference: position, kind, reference, base, to compare with.
 with open("expected", "w") as e:
     e.write("lacZ-F1\t2100\tmismatch\t%s\t%s\n" % (seq[2099], other(seq[2099])))
@@ -97,4 +101,8 @@ head -c 200 F1.ab1 >cut.ab1
 "$cli" align-reads "$seq" cut.ab1 >/dev/null 2>err; rc=$?
 check "a damaged trace fails" 1 "$rc"
 grep -q 'cut.ab1' err || { echo "FAIL: the damaged trace is not named"; fails=$((fails + 1)); }
+out=$("$cli" align-reads "$seq" reads.fa 2>err | tail -n +2 | cut -f1-6)
+check "a FASTA file of reads" "fa-1	3100	mismatch	$(cut -c3100 ecolac.txt)	$(cut -c3100 ecolac.txt | tr ACGT CAAA)	0" "$out"
+grep -q '2 of 2 reads aligned, 1100 of 7477 bases covered, 1 differences, 0 low-quality bases' err ||
+  { echo "FAIL: FASTA reads summary"; cat err; fails=$((fails + 1)); }
 finish "all passed"

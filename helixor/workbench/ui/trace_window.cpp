@@ -157,7 +157,8 @@ void TraceView::paintEvent(QPaintEvent*) {
   const int readsBottom = ReadsBottom();
   // The current position's column.
   if (position_ >= first && position_ < last)
-    p.fillRect(gutter_ + static_cast<int>(position_ - first) * cw_, 0, cw_, viewport()->height(), QColor(255, 250, 200));
+    p.fillRect(gutter_ + static_cast<int>(position_ - first) * cw_, 0, cw_, viewport()->height(),
+               QColor(255, 250, 200));
   // Ruler: a mark every 10 bases, the 1-based number every 50 where it fits.
   p.setPen(palette().text().color());
   for (size_t pos = first; pos < last; ++pos) {
@@ -266,7 +267,8 @@ void TraceView::PaintChromatogram(QPainter& p, size_t first, size_t last, int to
   auto sampleSpan = [&](size_t c) -> std::pair<double, double> {
     const double here = t.peaks[c];
     const double before = c > 0 ? (t.peaks[c - 1] + here) / 2.0 : std::max(0.0, here - 6);
-    const double after = c + 1 < t.peaks.size() ? (t.peaks[c + 1] + here) / 2.0 : std::min<double>(points - 1, here + 6);
+    const double after =
+        c + 1 < t.peaks.size() ? (t.peaks[c + 1] + here) / 2.0 : std::min<double>(points - 1, here + 6);
     return {before, after};
   };
   // Scaled to the highest peak in sight.
@@ -422,7 +424,8 @@ QStringList TraceWindow::AddReadFiles(const QStringList& paths) {
     for (LoadedRead& r : got.value()) reads_.push_back(std::move(r));
   }
   Refresh();
-  if (!failed.isEmpty()) unmatched_->setText(failed.join("\n") + (unmatched_->text().isEmpty() ? "" : "\n" + unmatched_->text()));
+  if (!failed.isEmpty())
+    unmatched_->setText(failed.join("\n") + (unmatched_->text().isEmpty() ? "" : "\n" + unmatched_->text()));
   return failed;
 }
 
@@ -434,7 +437,8 @@ void TraceWindow::ClearReads() {
 void TraceWindow::ChooseFiles() {
   const QStringList paths = QFileDialog::getOpenFileNames(
       this, "Add reads", QString(),
-      "Traces (*.ab1 *.abi *.ab1.gz *.scf *.scf.gz);;Sequence files (*.fasta *.fa *.seq *.txt *.gb *.embl);;All files (*)");
+      "Traces (*.ab1 *.abi *.ab1.gz *.scf *.scf.gz);;Sequence files (*.fasta *.fa *.seq *.txt *.gb *.embl);;"
+      "All files (*)");
   if (!paths.isEmpty()) AddReadFiles(paths);
 }
 

@@ -101,6 +101,34 @@ TEST(ReadAlignment, DifferencesAtBothEndsAcrossTheOriginAndOnAReverseRead) {
   }
 }
 
+TEST(ReadAlignment, AnIndelInARunIsPlacedAtTheRunsStartOnEitherStrand) {
+  // A read from each strand over one change must agree on where it is.
+  std::string seq = kSeq;
+  seq.replace(1500, 6, "CAAAAG");  // a run of four A at 1501..1504
+  std::string deleted = seq, inserted = seq;
+  deleted.erase(1503, 1);
+  inserted.insert(1502, "A");
+  const struct {
+    const char* what;
+    std::string changed;
+    Found expected;
+  } cases[] = {
+      {"deletion", deleted, {1501, DifferenceKind::Deletion, 'A', '-'}},
+      {"insertion", inserted, {1500, DifferenceKind::Insertion, '-', 'A'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string part = c.changed.substr(1100, 800);
+    std::vector<ReadAlignment> r =
+        AlignReads(seq, Topology::Linear, {}, StandardGeneticCode(), {Read("f", part), Read("r", Rc(part))});
+    ASSERT_TRUE(r[0].aligned && r[1].aligned);
+    EXPECT_FALSE(r[0].reverse);
+    EXPECT_TRUE(r[1].reverse);
+    EXPECT_EQ(Differences(r[0]), std::vector<Found>{c.expected});
+    EXPECT_EQ(Differences(r[1]), std::vector<Found>{c.expected});
+  }
+}
+
 TEST(ReadAlignment, AReverseReadNamesTheCallThatShowsEachDifference) {
   std::string forward = kSeq.substr(500, 300);
   forward[100] = forward[100] == 'A' ? 'C' : 'A';
@@ -265,6 +293,15 @@ TEST(ReadAlignment, APlantedSetOfDifferencesIsFoundExactlyWithItsFeatureAndEffec
   EXPECT_EQ(s.aligned, 4u);
   EXPECT_EQ(s.differences, planted.size());
   EXPECT_EQ(s.lowQualityBases, 0u);
+
+  // Low-quality bases are those the trace calls so; a read without qualities has none.
+  ReadInput noisy = reads[0];
+  for (size_t i = 100; i < 110; ++i) noisy.qualities[i] = 15;
+  ReadInput bare{"bare", reads[0].calls, {}, false};
+  std::vector<ReadAlignment> two = AlignReads(seq, Topology::Circular, features, StandardGeneticCode(), {noisy, bare});
+  EXPECT_EQ(two[0].lowQualityBases, 10u);
+  EXPECT_EQ(two[1].lowQualityBases, 0u);
+  EXPECT_TRUE(two[1].aligned);
   // F1 0..899, R1 1700..2599, F2 2500..3700, R2 3600..299 (across the origin).
   EXPECT_EQ(s.covered, 900u + 900 + 1100 + 300);
 }

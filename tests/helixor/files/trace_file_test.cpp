@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "helixor/files/gzip_file.h"
 #include "helixor/files/sequence_file.h"
 #include "platform/atomic_file.h"
 #include "tests/support/trace_fixtures.h"
@@ -60,7 +61,8 @@ TEST(TraceFile, AbifAndBothScfVersionsGiveTheSameRead) {
 }
 
 TEST(TraceFile, AbifTakesTheBaseCallersTagsBeforeTheEditedOnes) {
-  // PBAS2/PCON2 are preferred; only PBAS1/PCON1 when the second are absent.
+  // PBAS2/PCON2 are preferred; PBAS1/PCON1 only when there is no PBAS2 (Biopython then
+  // reads no calls at all).
   const std::string both = hxtest::MakeAbifFrom(kRead, "TTTT");
   platform::Result<Trace> t = ReadTraceBytes(both, "x");
   ASSERT_TRUE(t) << t.message();
@@ -76,6 +78,14 @@ TEST(TraceFile, AbifTakesTheBaseCallersTagsBeforeTheEditedOnes) {
   EXPECT_EQ(t->qualities, std::vector<uint8_t>(7, 33));
   EXPECT_TRUE(t->sampleName.empty());
   EXPECT_EQ(ReadName(t.value(), "/runs/plate1/A01_F.ab1"), "A01_F");
+
+  // The qualities of the edited calls never stand for the base caller's.
+  t = ReadTraceBytes(hxtest::MakeAbif({hxtest::AbifChars("PBAS", 2, "GATTACA"),
+                                       hxtest::AbifChars("PCON", 1, std::string(7, '\x07'))}),
+                     "x");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->calls, "GATTACA");
+  EXPECT_FALSE(t->hasQualities);
 
   // Qualities that do not match the calls one for one are not taken.
   t = ReadTraceBytes(hxtest::MakeAbif({hxtest::AbifChars("PBAS", 2, "GATTACA"),
@@ -185,6 +195,16 @@ TEST(TraceFile, TheSequenceReaderOpensATraceAsItsCallsAndNeverWritesOverIt) {
   ASSERT_TRUE(platform::ReadWholeFile(path, after));
   EXPECT_EQ(after, bytes);
 
+  // Nor over a gzipped trace.
+  const std::string gz = (dir / "A01.ab1.gz").string();
+  const std::string gzBytes = Gzip(bytes);
+  ASSERT_TRUE(platform::WriteFileAtomically(gz, gzBytes));
+  ASSERT_TRUE(ReadSequenceFile(gz, doc, letters));
+  EXPECT_EQ(letters, kRead.calls);
+  EXPECT_FALSE(WriteSequenceFile(doc.seqFormat, doc.seqHeader, letters, gz));
+  ASSERT_TRUE(platform::ReadWholeFile(gz, after));
+  EXPECT_EQ(after, gzBytes);
+
   // Under another name the calls are written as any sequence is.
   EXPECT_TRUE(WriteSequenceFile(doc.seqFormat, doc.seqHeader, letters, (dir / "A01.fasta").string()));
   // A damaged trace is refused, not read as text.
@@ -206,7 +226,10 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
       "try:\n from Bio import SeqIO\nexcept ImportError:\n sys.exit(3)\n"
       "for f in sorted(glob.glob('" + folder.string() + "/*.ab1.gz')):\n"
       " try:\n  r=SeqIO.read(gzip.open(f,'rb'),'abi')\n except Exception:\n  continue\n"
-      " print(f); print(str(r.seq)); print(','.join(map(str,r.letter_annotations['phred_quality'])))\n";
+      " print(f); print(str(r.seq)); print(','.join(map(str,r.letter_annotations['phred_quality'])))\n"
+      " raw=r.annotations['abif_raw']; o=raw['FWO_1'].decode() if isinstance(raw['FWO_1'],bytes) else raw['FWO_1']\n"
+      " d={o[i]:raw['DATA%d'%(9+i)] for i in range(4)}\n"
+      " print(' '.join('%d:%d'%(len(d[b]),sum(max(0,v) for v in d[b])) for b in 'ACGT'))\n";
   const std::filesystem::path scriptPath = std::filesystem::temp_directory_path() / "helixor-abi-peer.py";
   ASSERT_TRUE(platform::WriteFileAtomically(scriptPath.string(), script));
   FILE* pipe = popen(("/usr/bin/python3 " + scriptPath.string()).c_str(), "r");
@@ -224,8 +247,8 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
     lines.push_back(out.substr(at, end - at));
     at = end + 1;
   }
-  ASSERT_GE(lines.size(), 3u * 5) << "Biopython read fewer real traces than expected";
-  for (size_t i = 0; i + 2 < lines.size(); i += 3) {
+  ASSERT_GE(lines.size(), 4u * 5) << "Biopython read fewer real traces than expected";
+  for (size_t i = 0; i + 3 < lines.size(); i += 4) {
     SCOPED_TRACE(lines[i]);
     platform::Result<Trace> t = ReadTraceFile(lines[i]);
     ASSERT_TRUE(t) << t.message();
@@ -235,6 +258,14 @@ TEST(TraceFile, RealTracesReadAsBiopythonReadsThem) {
     EXPECT_EQ(quals, lines[i + 2]);
     EXPECT_EQ(t->peaks.size(), t->calls.size());
     EXPECT_GT(t->maxSignal, 0);
+    // Each channel as long as its DATA tag, with the same total signal.
+    std::string channels;
+    for (const auto& ch : t->channels) {
+      unsigned long long sum = 0;
+      for (uint16_t v : ch) sum += v;
+      channels += (channels.empty() ? "" : " ") + std::to_string(ch.size()) + ":" + std::to_string(sum);
+    }
+    EXPECT_EQ(channels, lines[i + 3]);
   }
 }
 

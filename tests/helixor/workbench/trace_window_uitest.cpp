@@ -68,7 +68,7 @@ class TraceWindowTest : public QObject {
       if (a->menu() && a->menu()->actions().contains(entry)) function = a->menu();
     QVERIFY(function);
     QCOMPARE(function->actions().last(), entry);
-    QCOMPARE(function->actions().at(function->actions().size() - 2), w_->MenuAction("map"));
+    QCOMPARE(function->actions().at(function->actions().size() - 2), w_->MenuAction("cloningplan"));
   }
 
   void differencesAreListedShownAndSteppedThrough() {
@@ -103,6 +103,15 @@ class TraceWindowTest : public QObject {
     QCOMPARE(t.View().CurrentRead(), 1);
     QTest::keyClick(&t, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(w_->editModel().CurrentSelection(), (helixor::Selection{2100, 1}));
+    // A click on the second read's row, three bases right of the view's left edge, makes it
+    // the current read and selects that base.
+    const QFontMetrics m(t.View().font());
+    const int cw = m.horizontalAdvance('M') + 3, row = m.height() + 2;
+    const size_t first = t.View().FirstVisible();
+    QTest::mouseClick(t.View().viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(140 + 3 * cw + cw / 2, 16 + row * 2 + 4 + row / 2));
+    QCOMPARE(t.View().CurrentRead(), 1);
+    QCOMPARE(w_->editModel().CurrentSelection(), (helixor::Selection{first + 3, 1}));
     // Only what is in sight is painted.
     t.View().viewport()->repaint();
     QVERIFY(t.View().PaintedPositions() > 10);
