@@ -258,7 +258,7 @@ std::string Refusal(const Census& census, size_t size, const std::string& name) 
   if (census.nul > 0) return "\"" + name + "\" is not a sequence file: it holds binary data (NUL bytes).";
   // A stray escape or bell in a text is allowed, in a name or defline of a small file too;
   // one byte in a hundred is not text.
-  constexpr size_t kStrayControls = 8;
+  constexpr size_t kStrayControls = 3;
   if (census.controls > kStrayControls && census.controls * 100 > size)
     return "\"" + name + "\" is not a sequence file: it holds binary data (control bytes).";
   return {};
