@@ -99,7 +99,9 @@ if [ -n "$py" ]; then
     "$("$py" -c 'from Bio import SeqIO
 r = SeqIO.read("plasmid.dna", "snapgene")
 for f in r.features:
-    print("%s\t%d\t%d\t%s\t%s" % (f.type, f.location.start + 1, f.location.end, "+-"[f.location.strand < 0], f.qualifiers["label"][0]))')" \
+    span = "%d..%d" % (f.location.start + 1, f.location.end)
+    print("%s\t%d\t%d\t%s\t%s\t%s" % (f.type, f.location.start + 1, f.location.end, "+-"[f.location.strand < 0], f.qualifiers["label"][0],
+          "complement(%s)" % span if f.location.strand < 0 else span))')" \
     "$("$hx" features plasmid.dna)"
 fi
 # Written only in the writable layouts.
