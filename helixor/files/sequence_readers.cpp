@@ -253,8 +253,11 @@ bool EndsInDots(std::string_view line) {
   return line.size() >= 2 && line.substr(line.size() - 2) == "..";
 }
 
-// The first ".." line among the first lines, which holds `word`; 0 when none does.
+// The first ".." line among the first lines, which holds `word`; 0 when none does. A file
+// that begins as a FASTA, GenBank or EMBL one stays that, whatever its lines hold.
 size_t DotsLineWith(std::string_view bytes, std::string_view word) {
+  const std::string_view first = FirstFilledLine(bytes);
+  if (StartsWith(first, ">") || BeginsEntry(first)) return 0;
   LineReader lines(bytes);
   std::string_view line;
   for (int i = 0; i < 200 && lines.Next(line); ++i)
@@ -329,7 +332,14 @@ struct Rows {
 
 }  // namespace
 
-bool IsClustal(std::string_view bytes) { return StartsWith(bytes, "CLUSTAL"); }
+// "CLUSTAL W (1.83) ...", "CLUSTAL O(1.2.4) ...": a line of letters and hyphens alone is a
+// bare sequence, as it is written.
+bool IsClustal(std::string_view bytes) {
+  if (!StartsWith(bytes, "CLUSTAL")) return false;
+  for (char c : FirstFilledLine(bytes))
+    if (!IsLetter(c) && c != '-') return true;
+  return false;
+}
 
 void DecodeClustal(std::string_view bytes, std::string_view, DecodedFile& out) {
   LineReader lines(bytes);
@@ -480,6 +490,12 @@ void DecodePhylip(std::string_view bytes, std::string_view, DecodedFile& out) {
   std::vector<std::string_view> filled;
   while (lines.Next(line))
     if (!IsBlankLine(line)) filled.push_back(line);
+  // Each row has a line at least: a larger count is not this file's.
+  if (rows > filled.size()) {
+    out.failure = "its first line says " + std::to_string(rows) + " rows, but it has " +
+                  std::to_string(filled.size()) + " lines.";
+    return;
+  }
   // The names' form and the rows' order are told by which reading gives every row its length.
   for (const bool relaxed : {false, true})
     for (const bool interleaved : {true, false})

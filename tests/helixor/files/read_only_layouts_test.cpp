@@ -104,6 +104,7 @@ TEST(ReadOnlyLayouts, DamagedFilesAreRefusedNamingTheLayout) {
       {"FASTQ without its + line", "@r1\nACGT\n+\nIIII\n@r2\nACGT\n", "\"+\""},
       {"FASTQ quality too short", "@r1\nACGTACGT\n+\nIIII\n", "not as long"},
       {"PHYLIP rows shorter than said", " 2 10\nr1        ACGTACGT\nr2        ACGTACGT\n", "2 rows of 10"},
+      {"PHYLIP with more rows than lines", " 999999999999 5\nr1        ACGTA\n", "999999999999 rows"},
       {"IntelliGenetics without its end mark", "; note\nname\nACGT\n;next\nn2\nACGT1\n", "end mark"},
       {"MSF without //", "x MSF: 4 Type: N Check: 1 ..\n Name: a Len: 4\na ACGT\n", "\"//\""},
   };
@@ -126,6 +127,9 @@ TEST(ReadOnlyLayouts, OlderLayoutsKeepTheirFiles) {
       {">P1 a FASTA name\nACGT\n", SeqFormat::Fasta},
       {"1 acgtacgtac\n61 acgt\n", SeqFormat::Staden},
       {"acgt ..\n", SeqFormat::Staden},  // ".." without "Check:"
+      {"CLUSTALACGT-ACGT\n", SeqFormat::Staden},  // letters and hyphens alone
+      {"LOCUS       x\nCOMMENT     Check: 12 ..\nORIGIN\n", SeqFormat::GenBank},
+      {">x MSF: 4 Check: 1 ..\nACGT\n", SeqFormat::Fasta},
   };
   for (const auto& c : cases) EXPECT_EQ(RecogniseFormat(c.bytes).code, c.want) << c.bytes;
 }
