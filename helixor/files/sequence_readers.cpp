@@ -1,6 +1,7 @@
 #include "helixor/files/sequence_readers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,8 +34,18 @@ class LineReader {
   explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
   bool Next(std::string_view& line) {
     if (pos_ >= bytes_.size()) return false;
-    size_t end = bytes_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) end = bytes_.size();
+    // The LF first, then a CR before it: two quick searches rather than one slow one. The LF
+    // found is kept, so a file of CR line ends is searched for one only once.
+    const char* from = bytes_.data() + pos_;
+    const size_t rest = bytes_.size() - pos_;
+    if (!lfKnown_ || (lf_ != kNone && lf_ < pos_)) {
+      lfKnown_ = true;
+      const void* lf = std::memchr(from, '\n', rest);
+      lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) : kNone;
+    }
+    const size_t upTo = lf_ == kNone ? rest : lf_ - pos_;
+    const void* cr = std::memchr(from, '\r', upTo);
+    const size_t end = pos_ + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : upTo);
     line = bytes_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
@@ -51,8 +62,11 @@ class LineReader {
   size_t Number() const { return number_; }
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   std::string_view bytes_;
   size_t pos_ = 0, number_ = 0;
+  size_t lf_ = kNone;  // the next LF at or after pos_, kNone for none; stale when before pos_
+  bool lfKnown_ = false;
 };
 
 std::string_view FirstFilledLine(std::string_view bytes) {
@@ -138,7 +152,7 @@ void DecodeFastq(std::string_view bytes, std::string_view, DecodedFile& out) {
       out.failure = "the quality of the read at " + Line(at) + " is not as long as its sequence.";
       return;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
   }
 }
 
@@ -184,7 +198,7 @@ void DecodeNbrf(std::string_view bytes, std::string_view, DecodedFile& out) {
       AppendLetters(r.sequence, line.substr(0, star));
       ended = star != std::string_view::npos;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
   }
 }
 
@@ -239,7 +253,7 @@ void DecodeIntelliGenetics(std::string_view bytes, std::string_view, DecodedFile
       out.failure = "the entry " + r.name + " has no end mark (1 or 2).";
       return;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
     have = lines.NextFilled(line);
   }
 }
@@ -307,7 +321,7 @@ void DecodeGcg(std::string_view bytes, std::string_view, DecodedFile& out) {
       }
       AppendLetters(r.sequence, line);
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
   }
 }
 
@@ -355,7 +369,7 @@ void DecodeClustal(std::string_view bytes, std::string_view, DecodedFile& out) {
     const std::string_view rest = AfterFirstWord(line);
     AppendLetters(rows.Row(name, header).sequence, FirstWord(rest));
   }
-  out.records = std::move(rows.rows);
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 void DecodeMsf(std::string_view bytes, std::string_view, DecodedFile& out) {
@@ -384,7 +398,7 @@ void DecodeMsf(std::string_view bytes, std::string_view, DecodedFile& out) {
     // The lines of positions above each block name no row.
     if (it != rows.index.end()) AppendLetters(rows.rows[it->second].sequence, AfterFirstWord(line));
   }
-  out.records = std::move(rows.rows);
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 bool IsStockholm(std::string_view bytes) { return StartsWith(bytes, "# STOCKHOLM"); }
@@ -397,7 +411,7 @@ void DecodeStockholm(std::string_view bytes, std::string_view, DecodedFile& out)
   while (lines.Next(line)) {
     if (StartsWith(line, "//")) {
       // A next alignment has rows of its own, even under the same names.
-      for (DecodedRecord& r : rows.rows) out.records.push_back(std::move(r));
+      for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
       rows = {};
       header.clear();
       continue;
@@ -409,7 +423,7 @@ void DecodeStockholm(std::string_view bytes, std::string_view, DecodedFile& out)
     if (IsBlankLine(line)) continue;
     AppendLetters(rows.Row(FirstWord(line), header).sequence, FirstWord(AfterFirstWord(line)));
   }
-  for (DecodedRecord& r : rows.rows) out.records.push_back(std::move(r));
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 // ---- PHYLIP: "rows columns", then the rows, interleaved in blocks or one after another.
@@ -499,7 +513,10 @@ void DecodePhylip(std::string_view bytes, std::string_view, DecodedFile& out) {
   // The names' form and the rows' order are told by which reading gives every row its length.
   for (const bool relaxed : {false, true})
     for (const bool interleaved : {true, false})
-      if (ReadPhylipRows(filled, rows, columns, relaxed, interleaved, header, out.records)) return;
+      if (ReadPhylipRows(filled, rows, columns, relaxed, interleaved, header, out.records)) {
+        for (size_t i = 0; i < out.records.size(); ++i) out.Settle(i);
+        return;
+      }
   out.records.clear();
   out.failure = "its rows do not come out " + std::to_string(rows) + " rows of " + std::to_string(columns) +
                 " characters, as its first line says.";
@@ -720,7 +737,7 @@ void DecodeSnapGene(std::string_view bytes, std::string_view name, DecodedFile& 
     r.header += table;
   }
   AddLine(r.header, "ORIGIN");
-  out.records.push_back(std::move(r));
+  out.Add(std::move(r));
 }
 
 }  // namespace helixor::layouts

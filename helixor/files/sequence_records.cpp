@@ -327,6 +327,7 @@ struct ReadJob {
   Census census;
   bool decoded = false, circular = false;  // a decoded record, and its topology
   std::string note;
+  DecodedFile decodedFile;
 };
 
 void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
@@ -340,15 +341,18 @@ void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
 // A layout read whole by its decoder: its records come out of it ready.
 void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
   if (!layout.binary) {
-    job.census = TakeBinaryCensus(job.bytes);
+    job.census = TakeCensusReleasing(job.bytes, job.map);
+    if (job.map) job.map->Rewind();
     if (std::string why = Refusal(job.census, job.bytes.size(), *job.name); !why.empty()) {
       job.failure = std::move(why);
       return;
     }
     job.census = {};
   }
-  DecodedFile decoded;
+  DecodedFile& decoded = job.decodedFile;
+  decoded.keep = job.record;
   layout.decode(job.bytes, BaseName(*job.name), decoded);
+  if (job.map) job.map->Release(job.bytes.size());
   if (decoded.failure.empty() && decoded.records.empty()) decoded.failure = "it holds no sequence.";
   if (!decoded.failure.empty()) {
     job.failure = "\"" + *job.name + "\" cannot be read as " + std::string(layout.name) + ": " + decoded.failure;
@@ -362,10 +366,11 @@ void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
   }
   job.records.reserve(n);
   for (DecodedRecord& d : decoded.records) {
+    // Name and description only: what else a record held beside the kept one is gone.
     RecordSummary r;
     r.name = d.name.empty() ? BaseName(*job.name) : std::move(d.name);
     r.description = std::move(d.description);
-    r.length = d.sequence.size();
+    r.length = d.length;
     r.format = layout.code;
     job.records.push_back(std::move(r));
   }

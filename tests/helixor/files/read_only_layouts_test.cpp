@@ -73,9 +73,18 @@ const struct Layout {
      true},
 };
 
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (char ch : text) ch == '\n' ? out += end : out += ch;
+  return out;
+}
+
 TEST(ReadOnlyLayouts, EachIsToldFromItsContentAndGivesEveryRecord) {
-  for (const Layout& c : kLayouts) {
-    SCOPED_TRACE(c.name);
+  for (const Layout& layout : kLayouts)
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    Layout c = layout;
+    c.bytes = WithLineEnds(layout.bytes, end);
+    SCOPED_TRACE(std::string(c.name) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR"));
     EXPECT_EQ(RecogniseFormat(c.bytes).code, c.format);
     const std::vector<std::string> want = c.alignment ? kRows : std::vector<std::string>{kFirst, kSecond};
     for (size_t i = 0; i < want.size(); ++i) {
