@@ -325,6 +325,48 @@ void DecodeGcg(std::string_view bytes, std::string_view, DecodedFile& out) {
   }
 }
 
+// ---- CODATA: "ENTRY", "TITLE" and the other fields, "SEQUENCE", numbered lines, "///".
+
+bool IsCodata(std::string_view bytes) {
+  LineReader lines(bytes);
+  std::string_view line;
+  if (!lines.NextFilled(line) || !StartsWith(line, "ENTRY ")) return false;
+  for (int i = 0; i < 200 && lines.Next(line); ++i)
+    if (StartsWith(line, "SEQUENCE")) return true;
+  return false;
+}
+
+void DecodeCodata(std::string_view bytes, std::string_view, DecodedFile& out) {
+  LineReader lines(bytes);
+  std::string_view line;
+  while (lines.NextFilled(line)) {
+    if (!StartsWith(line, "ENTRY ")) {
+      out.failure = Line(lines.Number()) + " should begin an entry with \"ENTRY\".";
+      return;
+    }
+    DecodedRecord r;
+    r.name = FirstWord(line.substr(5));
+    bool sequence = false, ended = false;
+    do {
+      if (!sequence) {
+        AddLine(r.header, line);
+        if (StartsWith(line, "TITLE ")) r.description = Trim(line.substr(5));
+        sequence = StartsWith(line, "SEQUENCE");
+      } else if (StartsWith(line, "///")) {
+        ended = true;
+        break;
+      } else {
+        AppendLetters(r.sequence, line);
+      }
+    } while (lines.Next(line));
+    if (!ended) {
+      out.failure = "the entry " + r.name + (sequence ? " has no \"///\" line." : " has no SEQUENCE line.");
+      return;
+    }
+    out.Add(std::move(r));
+  }
+}
+
 // ---- Alignments: each row a record, its gap characters dropped.
 
 namespace {
