@@ -13,7 +13,7 @@ enum class SeqFormat : int {
   Staden = 0, GenBank = 1, Embl = 2, OldEmbl = 3, Fasta = 4,
   // Read only.
   SnapGene = 5, Fastq = 6, Gcg = 7, Nbrf = 8, IntelliGenetics = 9, Clustal = 10, Msf = 11, Phylip = 12,
-  Stockholm = 13,
+  Stockholm = 13, Codata = 14,
 };
 
 // One record of a file that holds several (FASTA records, GenBank or EMBL entries one after

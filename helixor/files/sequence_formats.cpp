@@ -116,6 +116,8 @@ constexpr std::array kPhylipExtensions = {"phy"sv, "phylip"sv};
 constexpr std::array kPhylipLoadFilters = {"*.phy; *.phylip"sv};
 constexpr std::array kStockholmExtensions = {"sto"sv, "stk"sv};
 constexpr std::array kStockholmLoadFilters = {"*.sto; *.stk"sv};
+constexpr std::array kCodataExtensions = {"codata"sv};
+constexpr std::array kCodataLoadFilters = {"*.codata"sv};
 
 constexpr std::string_view kAlignmentNote =
     "Each row of the alignment is read as a record of its own, without its gap characters.";
@@ -184,6 +186,9 @@ constexpr std::array kFormats = {
                                  layouts::IsStockholm, layouts::DecodeStockholm),
                         kStockholmExtensions, kStockholmLoadFilters),
               "# STOCKHOLM"),
+    WithTypes(ReadOnly(SeqFormat::Codata, "CODATA", "codata", "text/x-codata", layouts::IsCodata,
+                       layouts::DecodeCodata),
+              kCodataExtensions, kCodataLoadFilters),
 };
 // A layout's code is its place in the table, as list positions are.
 static_assert([] {

@@ -54,12 +54,30 @@ struct DecodedRecord {
   std::string name, description;
   std::string header;    // each line ending CR LF
   std::string sequence;  // the letters only
+  size_t length = 0;     // of the sequence, also once it is let go
   bool circular = false;
 };
 
 struct DecodedFile {
   std::vector<DecodedRecord> records;
   std::string failure;  // why the bytes are not a file of the layout (without the file's name)
+  // Only this record keeps its letters and header: a file of a million reads is not held
+  // twice over.
+  size_t keep = 0;
+
+  void Add(DecodedRecord r) {
+    records.push_back(std::move(r));
+    Settle(records.size() - 1);
+  }
+  // Record `i` is complete: its length is taken and, unless kept, its letters let go.
+  void Settle(size_t i) {
+    DecodedRecord& r = records[i];
+    r.length = r.sequence.size();
+    if (i != keep) {
+      std::string().swap(r.sequence);
+      std::string().swap(r.header);
+    }
+  }
 };
 
 // `name` is the file's base name, for a layout that carries none of its own.

@@ -1,6 +1,7 @@
 #include "helixor/files/sequence_readers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,8 +34,18 @@ class LineReader {
   explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
   bool Next(std::string_view& line) {
     if (pos_ >= bytes_.size()) return false;
-    size_t end = bytes_.find_first_of("\r\n", pos_);
-    if (end == std::string_view::npos) end = bytes_.size();
+    // The LF first, then a CR before it: two quick searches rather than one slow one. The LF
+    // found is kept, so a file of CR line ends is searched for one only once.
+    const char* from = bytes_.data() + pos_;
+    const size_t rest = bytes_.size() - pos_;
+    if (!lfKnown_ || (lf_ != kNone && lf_ < pos_)) {
+      lfKnown_ = true;
+      const void* lf = std::memchr(from, '\n', rest);
+      lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data()) : kNone;
+    }
+    const size_t upTo = lf_ == kNone ? rest : lf_ - pos_;
+    const void* cr = std::memchr(from, '\r', upTo);
+    const size_t end = pos_ + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - from) : upTo);
     line = bytes_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
@@ -51,8 +62,11 @@ class LineReader {
   size_t Number() const { return number_; }
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   std::string_view bytes_;
   size_t pos_ = 0, number_ = 0;
+  size_t lf_ = kNone;  // the next LF at or after pos_, kNone for none; stale when before pos_
+  bool lfKnown_ = false;
 };
 
 std::string_view FirstFilledLine(std::string_view bytes) {
@@ -138,7 +152,7 @@ void DecodeFastq(std::string_view bytes, std::string_view, DecodedFile& out) {
       out.failure = "the quality of the read at " + Line(at) + " is not as long as its sequence.";
       return;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
   }
 }
 
@@ -184,7 +198,7 @@ void DecodeNbrf(std::string_view bytes, std::string_view, DecodedFile& out) {
       AppendLetters(r.sequence, line.substr(0, star));
       ended = star != std::string_view::npos;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
   }
 }
 
@@ -239,7 +253,7 @@ void DecodeIntelliGenetics(std::string_view bytes, std::string_view, DecodedFile
       out.failure = "the entry " + r.name + " has no end mark (1 or 2).";
       return;
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
     have = lines.NextFilled(line);
   }
 }
@@ -253,8 +267,11 @@ bool EndsInDots(std::string_view line) {
   return line.size() >= 2 && line.substr(line.size() - 2) == "..";
 }
 
-// The first ".." line among the first lines, which holds `word`; 0 when none does.
+// The first ".." line among the first lines, which holds `word`; 0 when none does. A file
+// that begins as a FASTA, GenBank or EMBL one stays that, whatever its lines hold.
 size_t DotsLineWith(std::string_view bytes, std::string_view word) {
+  const std::string_view first = FirstFilledLine(bytes);
+  if (StartsWith(first, ">") || BeginsEntry(first)) return 0;
   LineReader lines(bytes);
   std::string_view line;
   for (int i = 0; i < 200 && lines.Next(line); ++i)
@@ -304,7 +321,49 @@ void DecodeGcg(std::string_view bytes, std::string_view, DecodedFile& out) {
       }
       AppendLetters(r.sequence, line);
     }
-    out.records.push_back(std::move(r));
+    out.Add(std::move(r));
+  }
+}
+
+// ---- CODATA: "ENTRY", "TITLE" and the other fields, "SEQUENCE", numbered lines, "///".
+
+bool IsCodata(std::string_view bytes) {
+  LineReader lines(bytes);
+  std::string_view line;
+  if (!lines.NextFilled(line) || !StartsWith(line, "ENTRY ")) return false;
+  for (int i = 0; i < 200 && lines.Next(line); ++i)
+    if (StartsWith(line, "SEQUENCE")) return true;
+  return false;
+}
+
+void DecodeCodata(std::string_view bytes, std::string_view, DecodedFile& out) {
+  LineReader lines(bytes);
+  std::string_view line;
+  while (lines.NextFilled(line)) {
+    if (!StartsWith(line, "ENTRY ")) {
+      out.failure = Line(lines.Number()) + " should begin an entry with \"ENTRY\".";
+      return;
+    }
+    DecodedRecord r;
+    r.name = FirstWord(line.substr(5));
+    bool sequence = false, ended = false;
+    do {
+      if (!sequence) {
+        AddLine(r.header, line);
+        if (StartsWith(line, "TITLE ")) r.description = Trim(line.substr(5));
+        sequence = StartsWith(line, "SEQUENCE");
+      } else if (StartsWith(line, "///")) {
+        ended = true;
+        break;
+      } else {
+        AppendLetters(r.sequence, line);
+      }
+    } while (lines.Next(line));
+    if (!ended) {
+      out.failure = "the entry " + r.name + (sequence ? " has no \"///\" line." : " has no SEQUENCE line.");
+      return;
+    }
+    out.Add(std::move(r));
   }
 }
 
@@ -329,7 +388,14 @@ struct Rows {
 
 }  // namespace
 
-bool IsClustal(std::string_view bytes) { return StartsWith(bytes, "CLUSTAL"); }
+// "CLUSTAL W (1.83) ...", "CLUSTAL O(1.2.4) ...": a line of letters and hyphens alone is a
+// bare sequence, as it is written.
+bool IsClustal(std::string_view bytes) {
+  if (!StartsWith(bytes, "CLUSTAL")) return false;
+  for (char c : FirstFilledLine(bytes))
+    if (!IsLetter(c) && c != '-') return true;
+  return false;
+}
 
 void DecodeClustal(std::string_view bytes, std::string_view, DecodedFile& out) {
   LineReader lines(bytes);
@@ -345,7 +411,7 @@ void DecodeClustal(std::string_view bytes, std::string_view, DecodedFile& out) {
     const std::string_view rest = AfterFirstWord(line);
     AppendLetters(rows.Row(name, header).sequence, FirstWord(rest));
   }
-  out.records = std::move(rows.rows);
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 void DecodeMsf(std::string_view bytes, std::string_view, DecodedFile& out) {
@@ -374,7 +440,7 @@ void DecodeMsf(std::string_view bytes, std::string_view, DecodedFile& out) {
     // The lines of positions above each block name no row.
     if (it != rows.index.end()) AppendLetters(rows.rows[it->second].sequence, AfterFirstWord(line));
   }
-  out.records = std::move(rows.rows);
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 bool IsStockholm(std::string_view bytes) { return StartsWith(bytes, "# STOCKHOLM"); }
@@ -387,7 +453,7 @@ void DecodeStockholm(std::string_view bytes, std::string_view, DecodedFile& out)
   while (lines.Next(line)) {
     if (StartsWith(line, "//")) {
       // A next alignment has rows of its own, even under the same names.
-      for (DecodedRecord& r : rows.rows) out.records.push_back(std::move(r));
+      for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
       rows = {};
       header.clear();
       continue;
@@ -399,7 +465,7 @@ void DecodeStockholm(std::string_view bytes, std::string_view, DecodedFile& out)
     if (IsBlankLine(line)) continue;
     AppendLetters(rows.Row(FirstWord(line), header).sequence, FirstWord(AfterFirstWord(line)));
   }
-  for (DecodedRecord& r : rows.rows) out.records.push_back(std::move(r));
+  for (DecodedRecord& r : rows.rows) out.Add(std::move(r));
 }
 
 // ---- PHYLIP: "rows columns", then the rows, interleaved in blocks or one after another.
@@ -480,10 +546,19 @@ void DecodePhylip(std::string_view bytes, std::string_view, DecodedFile& out) {
   std::vector<std::string_view> filled;
   while (lines.Next(line))
     if (!IsBlankLine(line)) filled.push_back(line);
+  // Each row has a line at least: a larger count is not this file's.
+  if (rows > filled.size()) {
+    out.failure = "its first line says " + std::to_string(rows) + " rows, but it has " +
+                  std::to_string(filled.size()) + " lines.";
+    return;
+  }
   // The names' form and the rows' order are told by which reading gives every row its length.
   for (const bool relaxed : {false, true})
     for (const bool interleaved : {true, false})
-      if (ReadPhylipRows(filled, rows, columns, relaxed, interleaved, header, out.records)) return;
+      if (ReadPhylipRows(filled, rows, columns, relaxed, interleaved, header, out.records)) {
+        for (size_t i = 0; i < out.records.size(); ++i) out.Settle(i);
+        return;
+      }
   out.records.clear();
   out.failure = "its rows do not come out " + std::to_string(rows) + " rows of " + std::to_string(columns) +
                 " characters, as its first line says.";
@@ -704,7 +779,7 @@ void DecodeSnapGene(std::string_view bytes, std::string_view name, DecodedFile& 
     r.header += table;
   }
   AddLine(r.header, "ORIGIN");
-  out.records.push_back(std::move(r));
+  out.Add(std::move(r));
 }
 
 }  // namespace helixor::layouts

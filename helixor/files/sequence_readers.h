@@ -16,6 +16,7 @@ bool IsClustal(std::string_view bytes);
 bool IsMsf(std::string_view bytes);
 bool IsPhylip(std::string_view bytes);
 bool IsStockholm(std::string_view bytes);
+bool IsCodata(std::string_view bytes);
 
 void DecodeSnapGene(std::string_view bytes, std::string_view name, DecodedFile& out);
 void DecodeFastq(std::string_view bytes, std::string_view name, DecodedFile& out);
@@ -26,5 +27,6 @@ void DecodeClustal(std::string_view bytes, std::string_view name, DecodedFile& o
 void DecodeMsf(std::string_view bytes, std::string_view name, DecodedFile& out);
 void DecodePhylip(std::string_view bytes, std::string_view name, DecodedFile& out);
 void DecodeStockholm(std::string_view bytes, std::string_view name, DecodedFile& out);
+void DecodeCodata(std::string_view bytes, std::string_view name, DecodedFile& out);
 
 }  // namespace helixor::layouts

@@ -232,6 +232,25 @@ HX_CENSUS_AVX2 Census TakeCensusVector(const char* p, size_t n) {
   return c += TakeCensusPlain(p + i, n - i);
 }
 
+// Only the NUL and control bytes, for the layouts whose letters are not counted.
+HX_CENSUS_AVX2 Census TakeBinaryCensusVector(const char* p, size_t n) {
+  Census c;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i below = _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(0x1f)), v);
+    const __m256i any = _mm256_or_si256(below, Is(v, 0x7f));
+    if (_mm256_testz_si256(any, any)) continue;  // the usual case: no byte below a blank
+    const __m256i ends = _mm256_or_si256(_mm256_or_si256(Is(v, '\t'), Is(v, '\n')), _mm256_or_si256(Is(v, '\f'), Is(v, '\r')));
+    c.controls += Count(_mm256_or_si256(_mm256_andnot_si256(ends, below), Is(v, 0x7f)));
+    c.nul += Count(Is(v, 0));
+  }
+  const Census rest = TakeCensusPlain(p + i, n - i);
+  c.nul += rest.nul;
+  c.controls += rest.controls;
+  return c;
+}
+
 const bool kCensusVector = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
 
@@ -274,12 +293,24 @@ size_t CountDroppedCharacters(std::string_view bytes) { return TakeCensus(bytes)
 
 namespace {
 
-// The census of a whole file in windows, letting a mapped file's pages go as it passes them.
+Census TakeBinaryCensus(std::string_view bytes) {
+#if defined(__x86_64__)
+  if (kCensusVector) return TakeBinaryCensusVector(bytes.data(), bytes.size());
+#endif
+  const Census all = TakeCensusPlain(bytes.data(), bytes.size());
+  Census c;
+  c.nul = all.nul;
+  c.controls = all.controls;
+  return c;
+}
+
+// The NUL and control bytes of a whole file, in windows, letting a mapped file's pages go
+// as it passes them.
 Census TakeCensusReleasing(std::string_view bytes, MappedFile* map) {
   constexpr size_t kWindow = size_t{8} << 20;
   Census c;
   for (size_t at = 0; at < bytes.size(); at += kWindow) {
-    c += TakeCensus(bytes.substr(at, kWindow));
+    c += TakeBinaryCensus(bytes.substr(at, kWindow));
     if (map) map->Release(std::min(bytes.size(), at + kWindow));
   }
   return c;
@@ -301,6 +332,7 @@ struct ReadJob {
   Census census;
   bool decoded = false, circular = false;  // a decoded record, and its topology
   std::string note;
+  DecodedFile decodedFile;
 };
 
 void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
@@ -314,15 +346,18 @@ void Summarize(ReadJob& job, RecordSummary& r, const std::string& header) {
 // A layout read whole by its decoder: its records come out of it ready.
 void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
   if (!layout.binary) {
-    job.census = TakeCensus(job.bytes);
+    job.census = TakeCensusReleasing(job.bytes, job.map);
+    if (job.map) job.map->Rewind();
     if (std::string why = Refusal(job.census, job.bytes.size(), *job.name); !why.empty()) {
       job.failure = std::move(why);
       return;
     }
     job.census = {};
   }
-  DecodedFile decoded;
+  DecodedFile& decoded = job.decodedFile;
+  decoded.keep = job.record;
   layout.decode(job.bytes, BaseName(*job.name), decoded);
+  if (job.map) job.map->Release(job.bytes.size());
   if (decoded.failure.empty() && decoded.records.empty()) decoded.failure = "it holds no sequence.";
   if (!decoded.failure.empty()) {
     job.failure = "\"" + *job.name + "\" cannot be read as " + std::string(layout.name) + ": " + decoded.failure;
@@ -336,10 +371,11 @@ void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
   }
   job.records.reserve(n);
   for (DecodedRecord& d : decoded.records) {
+    // Name and description only: what else a record held beside the kept one is gone.
     RecordSummary r;
     r.name = d.name.empty() ? BaseName(*job.name) : std::move(d.name);
     r.description = std::move(d.description);
-    r.length = d.sequence.size();
+    r.length = d.length;
     r.format = layout.code;
     job.records.push_back(std::move(r));
   }

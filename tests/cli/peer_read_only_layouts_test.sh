@@ -69,7 +69,7 @@ PY
 }
 
 counts=""
-for f in fastq gcg nbrf ig; do
+for f in fastq gcg nbrf ig codata; do
   seqret -auto -sequence seqs.fa -osformat $f -outseq "seqs.$f"
   check "$f: seqret" "$(theirs "seqs.$f" $f)" "$(ours "seqs.$f")"
   counts="$counts $f:$("$hx" records "seqs.$f" 2>/dev/null | wc -l)"

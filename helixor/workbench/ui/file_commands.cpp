@@ -53,10 +53,12 @@ bool FileCommands::ReadStartupFile(ReadReport* report) {
   platform::BusyCursor busy;
   std::string letters;
   const Document before = document_;
-  if (!ReadSequenceFile(document_.currentPath, document_, letters, 0, report)) {
-    // What could not be read shows as an empty box; the undo text stays as it was.
+  if (FileResult r = ReadSequenceFile(document_.currentPath, document_, letters, 0, report); !r) {
+    // What could not be read shows as an empty box; the undo text stays as it was. The file
+    // is there, so why it was refused is said, as Load says it.
     model_.SetTextRaw({});
     editor_.reloadDescription();
+    if (!r.message.empty()) hooks_.warn(platform::DecodeForDisplay(r.message));
     return false;
   }
   if (const std::string why = AssembledEntryRefusal(document_, letters, document_.currentPath); !why.empty()) {

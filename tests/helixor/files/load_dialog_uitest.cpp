@@ -92,7 +92,7 @@ void LoadDialogTest::controlsAsDesigned() {
   for (int i = 0; i < combo->count(); ++i) choices << combo->itemText(i);
   // The read-only layouts' types come after every older one.
   QCOMPARE(choices, QStringList({"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn",
-                                 "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk"}));
+                                 "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk", "*.codata"}));
   QCOMPARE(combo->currentIndex(), 0);
   QCOMPARE(f.child<DriveList>("Drive1")->itemData(0).toString(), QString("/"));
 }

@@ -51,6 +51,12 @@ const struct Layout {
      ">D1;s1\nfirst read, 20 bases\n ACGTTGCAAG GCTTAACGTA*\n\n>D1;s2\n, 12 bases\n GGGCCCAAAT TT*\n\n", false},
     {"IntelliGenetics", SeqFormat::IntelliGenetics,
      ";first read, 20 bases\ns1\nACGTTGCAAGGCTTAACGTA1\n;, 12 bases\ns2\nGGGCCCAAATTT1\n", false},
+    {"CODATA", SeqFormat::Codata,
+     "ENTRY           s1 \nTITLE           first read, 20 bases\nSEQUENCE        \n"
+     "                 5        10        15        20        25        30\n"
+     "      1 A C G T T G C A A G G C T T A A C G T A\n///\nENTRY           s2 \nSEQUENCE        \n"
+     "                 5        10        15        20        25        30\n      1 G G G C C C A A A T T T\n///\n",
+     false},
     {"Clustal", SeqFormat::Clustal,
      "CLUSTAL W (1.83) multiple sequence alignment\n\n\nr1              ACGT-TGCAA\nr2              AC--TTGCAA\n"
      "r3              ACGTTTGCA-\n                *** ***** \n\nr1              GG\nr2              GG\nr3              -G\n",
@@ -73,9 +79,18 @@ const struct Layout {
      true},
 };
 
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+  std::string out;
+  for (char ch : text) ch == '\n' ? out += end : out += ch;
+  return out;
+}
+
 TEST(ReadOnlyLayouts, EachIsToldFromItsContentAndGivesEveryRecord) {
-  for (const Layout& c : kLayouts) {
-    SCOPED_TRACE(c.name);
+  for (const Layout& layout : kLayouts)
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    Layout c = layout;
+    c.bytes = WithLineEnds(layout.bytes, end);
+    SCOPED_TRACE(std::string(c.name) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR"));
     EXPECT_EQ(RecogniseFormat(c.bytes).code, c.format);
     const std::vector<std::string> want = c.alignment ? kRows : std::vector<std::string>{kFirst, kSecond};
     for (size_t i = 0; i < want.size(); ++i) {
@@ -104,7 +119,9 @@ TEST(ReadOnlyLayouts, DamagedFilesAreRefusedNamingTheLayout) {
       {"FASTQ without its + line", "@r1\nACGT\n+\nIIII\n@r2\nACGT\n", "\"+\""},
       {"FASTQ quality too short", "@r1\nACGTACGT\n+\nIIII\n", "not as long"},
       {"PHYLIP rows shorter than said", " 2 10\nr1        ACGTACGT\nr2        ACGTACGT\n", "2 rows of 10"},
+      {"PHYLIP with more rows than lines", " 999999999999 5\nr1        ACGTA\n", "999999999999 rows"},
       {"IntelliGenetics without its end mark", "; note\nname\nACGT\n;next\nn2\nACGT1\n", "end mark"},
+      {"CODATA without ///", "ENTRY   a\nSEQUENCE\n      1 A C G T\n", "\"///\""},
       {"MSF without //", "x MSF: 4 Type: N Check: 1 ..\n Name: a Len: 4\na ACGT\n", "\"//\""},
   };
   for (const auto& c : cases) {
@@ -126,6 +143,9 @@ TEST(ReadOnlyLayouts, OlderLayoutsKeepTheirFiles) {
       {">P1 a FASTA name\nACGT\n", SeqFormat::Fasta},
       {"1 acgtacgtac\n61 acgt\n", SeqFormat::Staden},
       {"acgt ..\n", SeqFormat::Staden},  // ".." without "Check:"
+      {"CLUSTALACGT-ACGT\n", SeqFormat::Staden},  // letters and hyphens alone
+      {"LOCUS       x\nCOMMENT     Check: 12 ..\nORIGIN\n", SeqFormat::GenBank},
+      {">x MSF: 4 Check: 1 ..\nACGT\n", SeqFormat::Fasta},
   };
   for (const auto& c : cases) EXPECT_EQ(RecogniseFormat(c.bytes).code, c.want) << c.bytes;
 }

@@ -87,7 +87,7 @@ TEST(SequenceFormats, FileTypesNameOnlyTheLayoutsExtensions) {
 TEST(SequenceFormats, DialogListsKeepTheirOrder) {
   EXPECT_EQ(FileTypeList(DialogKind::Load),
             (std::vector<std::string>{"*.nuc; *.seq; *.ptn", "*.ptn", "*.nuc; *.seq", "*.*", "*.fa; *.fasta; *.fna; *.ffn",
-                                      "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk"}));
+                                      "*.dna", "*.fastq; *.fq", "*.gcg", "*.pir; *.nbrf", "*.ig", "*.aln; *.clustal", "*.msf", "*.phy; *.phylip", "*.sto; *.stk", "*.codata"}));
   EXPECT_EQ(FileTypeList(DialogKind::Save),
             (std::vector<std::string>{"*.NUC; *.PTN; *.SEQ", "*.*", "*.fa; *.fasta; *.fna; *.ffn"}));
 }

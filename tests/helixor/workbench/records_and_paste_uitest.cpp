@@ -249,10 +249,18 @@ class RecordsAndPasteTest : public QObject {
 
   // A letter is no sequence: the window says so, with the share, and keeps what it had.
   void proseIsRefusedWithItsShare() {
+    Put("letter.nuc", "Dear colleague, here is the primer we spoke of on Monday. Yours, Jo\r\n");
+    {
+      // Named on the command line: refused with the reason, as Load refuses it.
+      auto first = Start(Here("letter.nuc").toStdString());
+      QVERIFY(first);
+      QVERIFY(first->editModel().Text().empty());
+      QVERIFY2(messages_.size() == 1 && messages_[0].contains("% of its letters"), qPrintable(messages_.join("|")));
+      messages_.clear();
+    }
     Put("kept.nuc", "acgtacgt\r\n");
     auto w = Start(Here("kept.nuc").toStdString());
     QVERIFY(w);
-    Put("letter.nuc", "Dear colleague, here is the primer we spoke of on Monday. Yours, Jo\r\n");
     bool ran = false, warned = false;
     WhenModal("fload", [&](QWidget* d) {
       WhenModal("", [&](QWidget* box) {

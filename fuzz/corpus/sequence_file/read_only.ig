@@ -1,0 +1,6 @@
+;first read, 20 bases
+s1
+ACGTTGCAAGGCTTAACGTA1
+;, 12 bases
+s2
+GGGCCCAAATTT1
