@@ -132,7 +132,7 @@ MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
   shape_->addItems({"As the sequence", "Linear", "Circular"});
   maxCuts_ = new QSpinBox(central);
   maxCuts_->setRange(1, 99);
-  maxCuts_->setValue(2);
+  maxCuts_->setValue(1);  // the unique cutters, as a plasmid map shows them
   allEnzymes_ = new QCheckBox("All enzymes", central);
   orfLength_ = new QSpinBox(central);
   orfLength_->setRange(0, 100000);
