@@ -13,6 +13,7 @@
 #include "helixor/workbench/ui/main_window.h"
 #include "helixor/workbench/work_folder.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/window_fit.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Helixor");
   platform::RegisterFontSubstitutes();
+  platform::SetWindowPlacesRemembered(true);
 
   // The window state asked for by the instance that started this one; not passed on to the
   // programs this one starts.

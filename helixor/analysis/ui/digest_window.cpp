@@ -21,6 +21,7 @@
 #include "platform/atomic_file.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
+#include "platform/ui/window_fit.h"
 
 namespace helixor {
 
@@ -159,7 +160,7 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   split->setStretchFactor(1, 2);
   split->setSizes({640, 460});
   setCentralWidget(split);
-  resize(1100, 680);
+  platform::FitWindow(this, QSize(1100, 680), "Digest");  // cut to the screen, opened where last left
 
   recount_ = new QTimer(this);
   recount_->setSingleShot(true);

@@ -26,6 +26,7 @@
 #include "helixor/analysis/ui/map_painter.h"
 #include "helixor/files/features.h"
 #include "platform/atomic_file.h"
+#include "platform/ui/window_fit.h"
 
 namespace helixor {
 
@@ -217,7 +218,7 @@ MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
     Refresh();
   });
   connect(orfLength_, &QSpinBox::valueChanged, this, refresh);
-  resize(1000, 720);
+  platform::FitWindow(this, QSize(1000, 720), "Map");  // cut to the screen, opened where last left
   Refresh();
 }
 
