@@ -246,4 +246,35 @@ std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list,
   return out;
 }
 
+CutEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular) {
+  CutEnd end;
+  if (!enzyme.palindromic || enzyme.cutText.find(',') != std::string::npos || enzyme.site.empty()) return end;
+  const long site = static_cast<long>(enzyme.site.size());
+  // The bottom strand is cut as far from the site's end as the top one from its start.
+  const long overhang = site - 2 * (enzyme.topCut - 1);
+  const size_t n = text.size();
+  const size_t length = static_cast<size_t>(overhang < 0 ? -overhang : overhang);
+  if (overhang == 0) {
+    end.kind = EndKind::Blunt;
+    return end;
+  }
+  if (n == 0 || length > n) return end;
+  // A 5' overhang runs on from the top-strand cut, a 3' one ends at it.
+  const size_t from = overhang > 0 ? cut : (cut + n - length) % n;
+  if (!circular && (overhang > 0 ? cut + length > n : cut < length)) return end;
+  for (size_t i = 0; i < length; ++i) end.bases += text[(from + i) % n];
+  end.kind = overhang > 0 ? EndKind::FivePrime : EndKind::ThreePrime;
+  return end;
+}
+
+std::string EndDescription(const CutEnd& end) {
+  switch (end.kind) {
+    case EndKind::Blunt: return "blunt";
+    case EndKind::FivePrime: return "5' overhang " + end.bases;
+    case EndKind::ThreePrime: return "3' overhang " + end.bases;
+    case EndKind::Unknown: break;
+  }
+  return "?";
+}
+
 }  // namespace helixor

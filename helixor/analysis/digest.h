@@ -37,6 +37,22 @@ struct EnzymeCuts {
 // same place name the end "A/B".
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular);
 
+// The end a cut leaves on the fragments at either side of it.
+enum class EndKind { Blunt, FivePrime, ThreePrime, Unknown };
+
+struct CutEnd {
+  EndKind kind = EndKind::Unknown;
+  std::string bases;  // the single-stranded bases of an overhang, top strand, as the text has them
+};
+
+// The end `enzyme` leaves where its top-strand cut lies just before 0-based `cut` of `text`.
+// Worked out for a palindromic site with one cut number, whose two strands are cut
+// symmetrically; for the others the list's cut field alone does not say it: Unknown.
+CutEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular);
+
+// "5' overhang AATT", "3' overhang TGCA", "blunt" or "?".
+std::string EndDescription(const CutEnd& end);
+
 // Cut positions of every enzyme of the list that names a site, in list order, the same as
 // CutPositions gives; all sites are matched in one pass over the text, with nothing the size
 // of the text built.

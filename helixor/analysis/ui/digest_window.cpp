@@ -1,6 +1,7 @@
 #include "helixor/analysis/ui/digest_window.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "helixor/analysis/gel_layout.h"
+#include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/ui/gel_view.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/busy_cursor.h"
@@ -44,11 +46,13 @@ class NumberItem : public QTableWidgetItem {
 
 QTableWidgetItem* CountItem(size_t n) { return new NumberItem(QString::number(n), static_cast<double>(n)); }
 
-// The positions of the list are 1-based first bases after each cut; a long run is cut short.
-QString PositionsText(const std::vector<size_t>& positions) {
+// Each cut as the 1-based base it follows (a cut at the origin of a circle follows the last
+// base); a long run is cut short.
+QString PositionsText(const std::vector<size_t>& positions, size_t length) {
   constexpr size_t kShown = 12;
   QStringList parts;
-  for (size_t i = 0; i < positions.size() && i < kShown; ++i) parts << QString::number(positions[i] + 1);
+  for (size_t i = 0; i < positions.size() && i < kShown; ++i)
+    parts << QString::number(positions[i] == 0 ? length : positions[i]);
   QString text = parts.join(", ");
   if (positions.size() > kShown) text += QStringLiteral(", ...");
   return text;
@@ -92,7 +96,13 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   auto* tables = new QSplitter(Qt::Vertical, left);
   enzymes_ = new QTableWidget(0, ColumnCount, tables);
   enzymes_->setObjectName("Enzymes");
-  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price", "Positions"});
+  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price / unit", "Cuts after base"});
+  enzymes_->horizontalHeaderItem(PriceColumn)
+      ->setToolTip("The price of one unit as the enzyme list gives it, in the currency of the catalogue it came from "
+                   "(the list does not name it).");
+  enzymes_->horizontalHeaderItem(PositionsColumn)
+      ->setToolTip("Each cut as the base it follows, counted from 1 (a .res file gives each site's first base "
+                   "instead).");
   enzymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
   enzymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   enzymes_->verticalHeader()->hide();
@@ -112,7 +122,13 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   digestStatus_->setWordWrap(true);
   fragmentTable_ = new QTableWidget(0, FragmentColumnCount, lower);
   fragmentTable_->setObjectName("Fragments");
-  fragmentTable_->setHorizontalHeaderLabels({"Start", "End", "Length", "Left end", "Right end"});
+  fragmentTable_->setHorizontalHeaderLabels(
+      {"Start", "End", "Length", "Left end", "Right end", "Left end type", "Right end type"});
+  fragmentTable_->horizontalHeaderItem(StartColumn)->setToolTip("The fragment's first base, counted from 1.");
+  fragmentTable_->horizontalHeaderItem(EndColumn)->setToolTip("The fragment's last base, counted from 1.");
+  fragmentTable_->horizontalHeaderItem(LeftEndColumn)
+      ->setToolTip("What the cut leaves: blunt, or a 5' or 3' overhang with its bases; \"?\" where the enzyme's "
+                   "cut field does not say how the other strand is cut.");
   fragmentTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   fragmentTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   fragmentTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -236,14 +252,15 @@ void DigestWindow::Refresh() {
   stale_ = false;
   FillEnzymes();
   SetChosen(ticked);
-  status_->setText(listMessage_.empty()
+  listStatus_ = (listMessage_.empty()
                        ? QString("%1 enzymes of %2 on %3 bp, %4")
                              .arg(counts_.size())
                              .arg(platform::DecodeForDisplay(path))
                              .arg(length_)
-                             .arg(circular_ ? "circular" : "linear") +
-                             (note.empty() ? QString() : "; " + platform::DecodeForDisplay(note))
+                             .arg(circular_ ? "circular" : "linear")
                        : platform::DecodeForDisplay(listMessage_));
+  listNote_ = note.empty() ? QString() : "; " + platform::DecodeForDisplay(note);
+  ApplyFilter();
 }
 
 void DigestWindow::FillEnzymes() {
@@ -264,9 +281,11 @@ void DigestWindow::FillEnzymes() {
     enzymes_->setItem(r, NameColumn, name);
     enzymes_->setItem(r, SiteColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.site)));
     enzymes_->setItem(r, CutsColumn, CountItem(counts_[i].positions.size()));
-    enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions)));
+    enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions, length_)));
     enzymes_->setItem(r, MakerColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.maker)));
-    enzymes_->setItem(r, PriceColumn, new NumberItem(platform::DecodeForDisplay(e.priceText), e.price));
+    // A price the list writes "23." reads as the amount it is.
+    enzymes_->setItem(r, PriceColumn,
+                      new NumberItem(e.price ? QString::number(*e.price, 'f', 2) : platform::DecodeForDisplay(e.priceText), e.price));
   }
   enzymes_->setColumnHidden(MakerColumn, !list_.hasPrices);
   enzymes_->setColumnHidden(PriceColumn, !list_.hasPrices);
@@ -307,6 +326,15 @@ void DigestWindow::ApplyFilter() {
     shown += keep;
   }
   enzymes_->setProperty("shownRows", shown);
+  // What the list holds, then what of it is shown and ticked.
+  if (!listStatus_.isEmpty() && listMessage_.empty()) {
+    int ticked = 0;
+    for (int r = 0; r < enzymes_->rowCount(); ++r)
+      if (const QTableWidgetItem* name = enzymes_->item(r, NameColumn); name && name->checkState() == Qt::Checked) ++ticked;
+    status_->setText(listStatus_ + QString("; %1 shown, %2 ticked").arg(shown).arg(ticked) + listNote_);
+  } else {
+    status_->setText(listStatus_);
+  }
 }
 
 void DigestWindow::SetFilter(Filter filter, int upTo) {
@@ -372,6 +400,11 @@ void DigestWindow::UpdateDigest() {
     fragmentTable_->setItem(r, LengthColumn, CountItem(f.length));
     fragmentTable_->setItem(r, LeftColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.left)));
     fragmentTable_->setItem(r, RightColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.right)));
+    if (!f.circle) {
+      const std::string& text = open_.Sequence();
+      fragmentTable_->setItem(r, LeftEndColumn, new QTableWidgetItem(EndKindText(f.left, f.start - 1, text)));
+      fragmentTable_->setItem(r, RightEndColumn, new QTableWidgetItem(EndKindText(f.right, f.end % length_, text)));
+    }
   }
   fragmentTable_->setSortingEnabled(true);
   fragmentTable_->resizeColumnsToContents();
@@ -421,6 +454,43 @@ void DigestWindow::ShowDigestStatus(size_t ticked) {
   digestStatus_->setText(text);
 }
 
+QString DigestWindow::EndKindText(const std::string& names, size_t cut, const std::string& text) const {
+  if (names.empty()) return QString();  // a linear end
+  // Two enzymes cutting at one place ("A/B") each say what they leave.
+  QStringList parts;
+  size_t from = 0;
+  while (from <= names.size()) {
+    const size_t slash = std::min(names.find('/', from), names.size());
+    const std::string name = names.substr(from, slash - from);
+    const auto e = std::find_if(list_.enzymes.begin(), list_.enzymes.end(), [&](const DigestEnzyme& d) { return d.name == name; });
+    const std::string kind = e == list_.enzymes.end() ? "?" : EndDescription(EndAt(*e, text, cut, circular_));
+    if (!parts.contains(QString::fromStdString(kind))) parts << QString::fromStdString(kind);
+    from = slash + 1;
+  }
+  return parts.join(" / ");
+}
+
+QString DigestWindow::GelTitle() const {
+  const std::vector<std::string> chosen = Chosen();
+  QStringList names;
+  for (const std::string& n : chosen) names << platform::DecodeForDisplay(n);
+  return QString("%1 (%2 bp, %3), %4; %5")
+      .arg(QString::fromStdString(MapName(open_.document())))
+      .arg(length_)
+      .arg(circular_ ? "circular" : "linear")
+      .arg(names.isEmpty() ? QString("no enzyme") : names.join(", "))
+      .arg(QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString DigestWindow::SuggestedGelName() const {
+  QString name = QString::fromStdString(MapName(open_.document()));
+  for (const std::string& n : Chosen()) name += "_" + platform::DecodeForDisplay(n);
+  // Only letters, digits and a few marks: an enzyme or record name holds no folder or option.
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber() && c != '_' && c != '-' && c != '.') c = '_';
+  return QString::fromStdString(open_.document().fileDir) + name + "_gel.png";
+}
+
 void DigestWindow::ChooseFragment(int row) {
   const QTableWidgetItem* start = fragmentTable_->item(row, StartColumn);
   if (!start || stale_) return;
@@ -440,13 +510,15 @@ void DigestWindow::ChooseFragment(int row) {
 }
 
 bool DigestWindow::SaveGel(const QString& path, QString& error, int width, int height) {
+  gel_->SetTitle(GelTitle());
   if (path.endsWith(".svg", Qt::CaseInsensitive)) return gel_->SaveSvg(path, width, height, error);
   return gel_->SavePng(path, width, height, error);
 }
 
 void DigestWindow::SaveGelCommand() {
   QString filter;
-  QString path = QFileDialog::getSaveFileName(this, "Save gel", QString(), "PNG image (*.png);;SVG drawing (*.svg)", &filter);
+  QString path =
+      QFileDialog::getSaveFileName(this, "Save gel", SuggestedGelName(), "PNG image (*.png);;SVG drawing (*.svg)", &filter);
   if (path.isEmpty()) return;
   // A name without its type gets the one chosen in the dialog.
   if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))

@@ -26,7 +26,16 @@ class DigestWindow : public QMainWindow {
   Q_OBJECT
  public:
   enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, ColumnCount };
-  enum FragmentColumn { StartColumn, EndColumn, LengthColumn, LeftColumn, RightColumn, FragmentColumnCount };
+  enum FragmentColumn {
+    StartColumn,
+    EndColumn,
+    LengthColumn,
+    LeftColumn,
+    RightColumn,
+    LeftEndColumn,   // the end's kind: blunt, 5' or 3' overhang with its bases
+    RightEndColumn,
+    FragmentColumnCount
+  };
   // The entries of the filter list, in their order.
   enum Filter { AllEnzymes, NoCut, CutOnce, CutTwice, OneOrTwoCuts, UpToCuts };
   // The entries of the ladder list.
@@ -64,6 +73,9 @@ class DigestWindow : public QMainWindow {
   void ChooseFragment(int row);
   // PNG, or SVG for a name ending ".svg"; `error` says why when it fails.
   bool SaveGel(const QString& path, QString& error, int width = 720, int height = 560);
+  // What the saved gel says above it (sequence, enzymes, date) and the name offered for it.
+  QString GelTitle() const;
+  QString SuggestedGelName() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -75,6 +87,8 @@ class DigestWindow : public QMainWindow {
   void UpdateDigest();
   void SaveGelCommand();
   const DigestEnzyme* EnzymeOfRow(int row) const;
+  // The ends the enzymes named "A" or "A/B" leave at 0-based `cut`.
+  QString EndKindText(const std::string& names, size_t cut, const std::string& text) const;
 
   OpenSequence& open_;
   EditModel& model_;
@@ -90,6 +104,8 @@ class DigestWindow : public QMainWindow {
   bool circular_ = false;
   size_t length_ = 0;
   std::string listMessage_;
+  QString listStatus_;  // the list's line of the status, before what is shown and ticked
+  QString listNote_;    // and what the reader noted about the list, after them
 
   QComboBox* filter_ = nullptr;
   QSpinBox* upTo_ = nullptr;

@@ -177,3 +177,36 @@ TEST(DigestFragments, LinearCircularAndCombined) {
 
 }  // namespace
 }  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(EndAt, OverhangsAndBluntEndsFromTheSequence) {
+  // EcoRI G^AATTC, PstI CTGCA^G, HincII GTY^RAC, NotI GC^GGCCGC; Bsa's two cut numbers and a
+  // site that reads differently on the other strand leave the other strand's cut unknown.
+  struct Case {
+    DigestEnzyme enzyme;
+    std::string text;
+    size_t cut;
+    bool circular;
+    std::string end;
+  };
+  const std::vector<Case> cases = {
+      {Enzyme("EcoRI", "GAATTC", "2"), "CCGAATTCCC", 3, false, "5' overhang AATT"},
+      {Enzyme("PstI", "CTGCAG", "6"), "CCCTGCAGCC", 7, false, "3' overhang TGCA"},
+      {Enzyme("HincII", "GTYRAC", "4"), "CCGTCGACCC", 5, false, "blunt"},
+      {Enzyme("NotI", "GCGGCCGC", "3"), "AGCGGCCGCA", 3, false, "5' overhang GGCC"},
+      // On a circle the overhang runs across the origin.
+      {Enzyme("EcoRI", "GAATTC", "2"), "TTCCCCCGAA", 8, true, "5' overhang AATT"},
+      {Enzyme("Bsa", "GGTCTC", "7,11"), "AGGTCTCAAAAAA", 8, false, "?"},
+      {Enzyme("Odd", "GAGTC", "5"), "AAGAGTCAAA", 6, false, "?"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndDescription(EndAt(c.enzyme, c.text, c.cut, c.circular)), c.end) << c.enzyme.name << " in " << c.text;
+  }
+  // An overhang that would run off a linear end is not made up.
+  EXPECT_EQ(EndAt(Enzyme("EcoRI", "GAATTC", "2"), "GAAT", 1, false).kind, EndKind::Unknown);
+}
+
+}  // namespace
+}  // namespace helixor
