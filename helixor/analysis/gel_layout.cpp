@@ -14,6 +14,59 @@ const std::vector<Ladder>& GelLadders() {
   return ladders;
 }
 
+LaddersRead ParseLadders(std::string_view text) {
+  LaddersRead read;
+  size_t number = 0;
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  while (!text.empty()) {
+    const size_t eol = std::min(text.find('\n'), text.size());
+    const std::string_view line = trim(text.substr(0, eol));
+    text.remove_prefix(std::min(eol + 1, text.size()));
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    const size_t cut = line.find_first_of("\t:");
+    const std::string_view name = trim(line.substr(0, cut));
+    if (cut == std::string_view::npos || name.empty()) {
+      read.problems.push_back(where + "a name, then a TAB or a colon and the band sizes");
+      continue;
+    }
+    Ladder ladder{std::string(name), {}};
+    std::string_view rest = line.substr(cut + 1);
+    bool bad = false;
+    while (!rest.empty() && !bad) {
+      const size_t sep = std::min(rest.find_first_of(" \t,"), rest.size());
+      const std::string_view word = rest.substr(0, sep);
+      rest.remove_prefix(std::min(sep + 1, rest.size()));
+      if (word.empty()) continue;
+      size_t value = 0;
+      for (char c : word) {
+        if (c < '0' || c > '9' || value > 100000000) {
+          bad = true;
+          break;
+        }
+        value = value * 10 + size_t(c - '0');
+      }
+      if (value == 0) bad = true;
+      if (!bad) ladder.sizes.push_back(value);
+      if (bad) read.problems.push_back(where + "\"" + std::string(word) + "\" is no band size in bp");
+    }
+    if (bad) continue;
+    if (ladder.sizes.empty()) {
+      read.problems.push_back(where + "no band sizes");
+      continue;
+    }
+    std::sort(ladder.sizes.rbegin(), ladder.sizes.rend());
+    ladder.sizes.erase(std::unique(ladder.sizes.begin(), ladder.sizes.end()), ladder.sizes.end());
+    read.ladders.push_back(std::move(ladder));
+  }
+  return read;
+}
+
 namespace {
 
 // Room for the ladder labels on either side and the lane titles above.

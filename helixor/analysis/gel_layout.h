@@ -4,6 +4,7 @@
 // draw from the same layout, so the positions can be checked without pixels.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace helixor {
@@ -15,6 +16,20 @@ struct Ladder {
 
 // The two size markers to choose from: a common 1 kb ladder and a 100 bp ladder.
 const std::vector<Ladder>& GelLadders();
+
+// The name of the file of the lab's own size markers, in the data folder.
+inline constexpr const char* kLaddersFile = "ladders.txt";
+
+struct LaddersRead {
+  std::vector<Ladder> ladders;  // in file order, each one's sizes longest first
+  std::vector<std::string> problems;  // "line 3: ...", for lines left out
+};
+
+// A ladders file: one marker a line, its name, a TAB or a colon, then its band sizes in bp
+// (blanks or commas between). Empty lines and lines starting with "#" are passed over; a line
+// without a name or a band size, or with a size that is no whole number of bp, is left out and
+// told.
+LaddersRead ParseLadders(std::string_view text);
 
 struct GelLaneInput {
   std::string title;

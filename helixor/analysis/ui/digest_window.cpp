@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/ui/gel_view.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
 #include "platform/ui/window_fit.h"
@@ -260,6 +262,7 @@ void DigestWindow::Refresh() {
                              .arg(circular_ ? "circular" : "linear")
                        : platform::DecodeForDisplay(listMessage_));
   listNote_ = note.empty() ? QString() : "; " + platform::DecodeForDisplay(note);
+  ReadLadders();
   ApplyFilter();
 }
 
@@ -429,7 +432,11 @@ void DigestWindow::UpdateDigest() {
     lane.circle = fragments.size() == 1 && fragments[0].circle;
     return lane;
   };
-  lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
+  if (ladder > BothLadders && size_t(ladder - BothLadders - 1) < ownLadders_.size()) {
+    lanes.push_back(ladderLane(ownLadders_[size_t(ladder - BothLadders - 1)]));
+  } else {
+    lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
+  }
   std::string together;
   for (const EnzymeCuts* c : chosen) {
     // One enzyme alone is the digest already made.
@@ -468,6 +475,31 @@ QString DigestWindow::EndKindText(const std::string& names, size_t cut, const st
     from = slash + 1;
   }
   return parts.join(" / ");
+}
+
+void DigestWindow::ReadLadders() {
+  const std::string path = platform::ResolveIgnoringCase(open_.DataDir(), kLaddersFile);
+  QFile file(QFile::decodeName(path.c_str()));
+  LaddersRead read;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    read = ParseLadders(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  // The built-in markers keep their places in the list; the file's others come after them.
+  ownLadders_.clear();
+  for (Ladder& l : read.ladders) {
+    const bool builtIn = std::any_of(GelLadders().begin(), GelLadders().end(), [&](const Ladder& b) { return b.name == l.name; });
+    if (!builtIn) ownLadders_.push_back(std::move(l));
+  }
+  const QString current = ladder_->currentText();
+  const QSignalBlocker block(ladder_);
+  while (ladder_->count() > BothLadders + 1) ladder_->removeItem(ladder_->count() - 1);
+  for (const Ladder& l : ownLadders_) ladder_->addItem(platform::DecodeForDisplay(l.name));
+  const int again = ladder_->findText(current);
+  ladder_->setCurrentIndex(again >= 0 ? again : OneKbLadder);
+  if (!read.problems.empty())
+    listNote_ += QString("; %1 %2").arg(platform::DecodeForDisplay(path), platform::DecodeForDisplay(read.problems.front())) +
+                 (read.problems.size() > 1 ? QString(" (and %1 more lines)").arg(read.problems.size() - 1) : QString());
 }
 
 QString DigestWindow::GelTitle() const {

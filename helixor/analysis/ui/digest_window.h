@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "helixor/analysis/digest.h"
+#include "helixor/analysis/gel_layout.h"
 #include "helixor/analysis/open_sequence.h"
 
 class QComboBox;
@@ -38,7 +39,7 @@ class DigestWindow : public QMainWindow {
   };
   // The entries of the filter list, in their order.
   enum Filter { AllEnzymes, NoCut, CutOnce, CutTwice, OneOrTwoCuts, UpToCuts };
-  // The entries of the ladder list.
+  // The entries of the ladder list; the ladders file's own markers follow them.
   enum LadderChoice { OneKbLadder, HundredBpLadder, BothLadders };
   // More fragments than this are counted and run on the gel, but not all listed.
   static constexpr int kListedFragments = 10000;
@@ -87,6 +88,8 @@ class DigestWindow : public QMainWindow {
   void UpdateDigest();
   void SaveGelCommand();
   const DigestEnzyme* EnzymeOfRow(int row) const;
+  // The lab's own markers from the ladders file of the data folder, after the built-in ones.
+  void ReadLadders();
   // The ends the enzymes named "A" or "A/B" leave at 0-based `cut`.
   QString EndKindText(const std::string& names, size_t cut, const std::string& text) const;
 
@@ -105,7 +108,8 @@ class DigestWindow : public QMainWindow {
   size_t length_ = 0;
   std::string listMessage_;
   QString listStatus_;  // the list's line of the status, before what is shown and ticked
-  QString listNote_;    // and what the reader noted about the list, after them
+  QString listNote_;
+  std::vector<Ladder> ownLadders_;    // and what the reader noted about the list, after them
 
   QComboBox* filter_ = nullptr;
   QSpinBox* upTo_ = nullptr;

@@ -381,6 +381,24 @@ class DigestWindowTest : public QObject {
     QCOMPARE(f.item(0, DigestWindow::LeftEndColumn)->text(), QString());  // the linear end
   }
 
+  void theLaddersFileAddsTheLabsOwnMarkers() {
+    dir_->Put("ladders.txt", "1 kb ladder: 10000 1000\nMine: 3000 1500 750\nBroken: 12 x\n");
+    window_->Refresh();
+    QComboBox* ladder = window_->findChild<QComboBox*>("Ladder");
+    QVERIFY(ladder);
+    // The built-in choices keep their places; a built-in name in the file adds nothing.
+    QCOMPARE(ladder->count(), 4);
+    QCOMPARE(ladder->itemText(DigestWindow::BothLadders), QString("1 kb and 100 bp ladders"));
+    QCOMPARE(ladder->itemText(3), QString("Mine"));
+    ladder->setCurrentIndex(3);
+    const helixor::GelLayout layout = window_->Gel().Layout(600, 480);
+    std::vector<size_t> bands;
+    for (const helixor::GelBand& b : layout.lanes.at(0).bands) bands.push_back(b.length);
+    QCOMPARE(bands, (std::vector<size_t>{3000, 1500, 750}));
+    QVERIFY2(window_->Status().text().contains("ladders.txt line 3: \"x\" is no band size in bp"),
+             qPrintable(window_->Status().text()));
+  }
+
   void theStatusCountsWhatIsShownAndTicked() {
     window_->SetFilter(DigestWindow::CutOnce);
     window_->SetChosen({"Hthree"});  // three cuts, shown because it is ticked
