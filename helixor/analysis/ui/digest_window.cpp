@@ -282,10 +282,14 @@ void DigestWindow::FillEnzymes() {
     name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
     name->setCheckState(Qt::Unchecked);
     enzymes_->setItem(r, NameColumn, name);
-    enzymes_->setItem(r, SiteColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.site)));
+    auto* site = new QTableWidgetItem(platform::DecodeForDisplay(e.site));
+    site->setToolTip(site->text());
+    enzymes_->setItem(r, SiteColumn, site);
     enzymes_->setItem(r, CutsColumn, CountItem(counts_[i].positions.size()));
     enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions, length_)));
-    enzymes_->setItem(r, MakerColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.maker)));
+    auto* maker = new QTableWidgetItem(platform::DecodeForDisplay(e.maker));
+    maker->setToolTip(maker->text());
+    enzymes_->setItem(r, MakerColumn, maker);
     // A price the list writes "23." reads as the amount it is.
     enzymes_->setItem(r, PriceColumn,
                       new NumberItem(e.price ? QString::number(*e.price, 'f', 2) : platform::DecodeForDisplay(e.priceText), e.price));
@@ -296,6 +300,11 @@ void DigestWindow::FillEnzymes() {
   enzymes_->setSortingEnabled(true);
   if (sortColumn >= 0 && sortColumn < ColumnCount) enzymes_->sortItems(sortColumn, sortOrder);
   enzymes_->resizeColumnsToContents();
+  // A long maker's name or site is cut short (its tip holds it whole), so the cut positions
+  // are in sight when the window opens.
+  const int cap = enzymes_->fontMetrics().averageCharWidth() * 22;
+  for (int c : {SiteColumn, MakerColumn})
+    if (enzymes_->columnWidth(c) > cap) enzymes_->setColumnWidth(c, cap);
   filling_ = false;
   ApplyFilter();
 }
