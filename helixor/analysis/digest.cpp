@@ -1,6 +1,7 @@
 #include "helixor/analysis/digest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "helixor/analysis/restriction_sites_scan.h"
@@ -275,6 +276,41 @@ std::string EndDescription(const CutEnd& end) {
     case EndKind::Unknown: break;
   }
   return "?";
+}
+
+std::vector<PartialPiece> PartialDigest(size_t length, const std::vector<size_t>& cuts, bool circular, double p) {
+  std::vector<PartialPiece> pieces;
+  const size_t k = cuts.size();
+  if (length == 0 || k > kMaxPartialCuts) return pieces;
+  p = std::clamp(p, 0.0, 1.0);
+  if (!circular) {
+    // The two ends are always there; between the ends i < j of a piece nothing is cut.
+    std::vector<size_t> at;
+    at.push_back(0);
+    at.insert(at.end(), cuts.begin(), cuts.end());
+    at.push_back(length);
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+      double amount = i == 0 ? 1.0 : p;
+      for (size_t j = i + 1; j < at.size(); ++j) {
+        const double both = amount * (j + 1 == at.size() ? 1.0 : p);
+        if (both > 0) pieces.push_back({at[j] - at[i], both});
+        amount *= 1 - p;  // the place j stays uncut for the longer pieces
+      }
+    }
+    return pieces;
+  }
+  if (k == 0) return pieces;
+  // One cut alone opens the circle to its whole length.
+  pieces.push_back({length, double(k) * p * std::pow(1 - p, double(k - 1))});
+  for (size_t i = 0; i < k; ++i) {
+    double amount = p * p;
+    for (size_t m = 0; m + 2 <= k; ++m) {
+      const size_t j = (i + 1 + m) % k;
+      if (amount > 0) pieces.push_back({(cuts[j] + length - cuts[i]) % length, amount});
+      amount *= 1 - p;
+    }
+  }
+  return pieces;
 }
 
 }  // namespace helixor

@@ -120,24 +120,37 @@ GelLayout LayOutGel(const std::vector<GelLaneInput>& lanes, int width, int heigh
     lane.left = centre - half;
     lane.right = centre + half;
     // Fragments of one length run as one band.
-    std::vector<size_t> sorted = in.lengths;
-    std::sort(sorted.begin(), sorted.end(), std::greater<size_t>());
-    std::vector<std::pair<size_t, int>> byLength;
-    for (size_t n : sorted) {
-      if (byLength.empty() || byLength.back().first != n) byLength.emplace_back(n, 0);
-      ++byLength.back().second;
+    const bool weighed = !in.amounts.empty() && in.amounts.size() == in.lengths.size();
+    std::vector<std::pair<size_t, double>> sorted;
+    for (size_t k = 0; k < in.lengths.size(); ++k) sorted.emplace_back(in.lengths[k], weighed ? in.amounts[k] : 1.0);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    struct Run {
+      size_t length;
+      int count;
+      double amount;
+    };
+    std::vector<Run> byLength;
+    for (const auto& [n, amount] : sorted) {
+      if (byLength.empty() || byLength.back().length != n) byLength.push_back({n, 0, 0});
+      ++byLength.back().count;
+      byLength.back().amount += amount;
     }
     double heaviest = 0;
-    for (const auto& [n, count] : byLength) heaviest = std::max(heaviest, static_cast<double>(n) * count);
-    for (const auto& [n, count] : byLength) {
+    for (const Run& r : byLength) heaviest = std::max(heaviest, static_cast<double>(r.length) * r.amount);
+    for (const Run& r : byLength) {
+      const double share = heaviest > 0 ? static_cast<double>(r.length) * r.amount / heaviest : 0;
+      // A partial digest's traces too faint to see are not drawn.
+      if (weighed && share < 0.01) continue;
       GelBand b;
-      b.length = n;
-      b.fragments = count;
+      b.length = r.length;
+      b.fragments = r.count;
+      b.amount = weighed ? r.amount : 0;
       b.circle = in.circle;
-      b.offGel = n < g.shortest;
-      b.y = b.offGel ? g.gelBottom : GelY(g, static_cast<double>(n));
-      // A band glows by its mass; a ladder's bands are shown evenly so every size reads.
-      b.brightness = in.ladder || heaviest <= 0 ? 0.8 : 0.35 + 0.65 * (static_cast<double>(n) * count / heaviest);
+      b.offGel = r.length < g.shortest;
+      b.y = b.offGel ? g.gelBottom : GelY(g, static_cast<double>(r.length));
+      // A band glows by its mass; a ladder's bands are shown evenly so every size reads. The
+      // faint bands of a partial digest fade further.
+      b.brightness = in.ladder || heaviest <= 0 ? 0.8 : weighed ? 0.15 + 0.85 * share : 0.35 + 0.65 * share;
       lane.bands.push_back(b);
     }
     g.lanes.push_back(std::move(lane));

@@ -36,6 +36,8 @@ struct GelLaneInput {
   std::vector<size_t> lengths;  // one per fragment, any order
   bool ladder = false;
   bool circle = false;          // the one length is an uncut circle
+  // Molecules of each fragment per molecule digested (a partial digest); none: one each.
+  std::vector<double> amounts = {};
 };
 
 struct GelBand {
@@ -43,6 +45,7 @@ struct GelBand {
   int fragments = 1;      // fragments of this length, run as one band
   double y = 0;           // centre of the band
   double brightness = 1;  // 0..1, by the band's share of the lane's DNA
+  double amount = 0;      // molecules per molecule digested, when the lane gives amounts
   bool offGel = false;    // shorter than the gel shows: ran out of it, not drawn
   bool circle = false;
 };

@@ -1,5 +1,6 @@
 #include "helixor/analysis/ui/digest_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -168,6 +169,19 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   gelRow->addStretch(1);
   gelRow->addWidget(saveGel_);
   rightLayout->addLayout(gelRow);
+  auto* partialRow = new QHBoxLayout;
+  partial_ = new QCheckBox("&Partial digest, each site cut by", right);
+  partial_->setObjectName("Partial");
+  chance_ = new QSpinBox(right);
+  chance_->setObjectName("Chance");
+  chance_->setRange(1, 100);
+  chance_->setValue(50);
+  chance_->setSuffix(" %");
+  chance_->setEnabled(false);
+  partialRow->addWidget(partial_);
+  partialRow->addWidget(chance_);
+  partialRow->addStretch(1);
+  rightLayout->addLayout(partialRow);
   gel_ = new GelView(right);
   gel_->setToolTip(QString());
   rightLayout->addWidget(gel_, 1);
@@ -213,6 +227,11 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   });
   connect(upTo_, &QSpinBox::valueChanged, this, [this] { ApplyFilter(); });
   connect(ladder_, &QComboBox::currentIndexChanged, this, [this] { UpdateDigest(); });
+  connect(partial_, &QCheckBox::toggled, this, [this](bool on) {
+    chance_->setEnabled(on);
+    UpdateDigest();
+  });
+  connect(chance_, &QSpinBox::valueChanged, this, [this] { UpdateDigest(); });
   connect(cheapest_, &QPushButton::clicked, this, [this] { SortByPrice(); });
   connect(saveGel_, &QPushButton::clicked, this, [this] { SaveGelCommand(); });
   connect(enzymes_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -357,6 +376,12 @@ void DigestWindow::SetFilter(Filter filter, int upTo) {
 
 void DigestWindow::SetLadder(LadderChoice choice) { ladder_->setCurrentIndex(choice); }
 
+void DigestWindow::SetPartial(bool on, int percent) {
+  chance_->setValue(percent);
+  partial_->setChecked(on);
+  UpdateDigest();
+}
+
 void DigestWindow::SetChosen(const std::vector<std::string>& names) {
   filling_ = true;
   for (int r = 0; r < enzymes_->rowCount(); ++r) {
@@ -434,9 +459,25 @@ void DigestWindow::UpdateDigest() {
     lane.ladder = true;
     return lane;
   };
-  auto digestLane = [&](const std::string& title, const std::vector<Fragment>& fragments) {
+  const bool partial = partial_->isChecked();
+  const double chance = chance_->value() / 100.0;
+  size_t tooMany = 0;
+  auto digestLane = [&](const std::string& title, const std::vector<Fragment>& fragments,
+                        const std::vector<const EnzymeCuts*>& by) {
     GelLaneInput lane;
     lane.title = title;
+    std::vector<size_t> cuts;
+    for (const EnzymeCuts* c : by) cuts.insert(cuts.end(), c->positions.begin(), c->positions.end());
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (partial && cuts.size() <= kMaxPartialCuts && !cuts.empty()) {
+      for (const PartialPiece& piece : PartialDigest(length_, cuts, circular_, chance)) {
+        lane.lengths.push_back(piece.length);
+        lane.amounts.push_back(piece.amount);
+      }
+      return lane;
+    }
+    if (partial && cuts.size() > kMaxPartialCuts) tooMany = std::max(tooMany, cuts.size());
     for (const Fragment& f : fragments) lane.lengths.push_back(f.length);
     lane.circle = fragments.size() == 1 && fragments[0].circle;
     return lane;
@@ -449,10 +490,20 @@ void DigestWindow::UpdateDigest() {
   std::string together;
   for (const EnzymeCuts* c : chosen) {
     // One enzyme alone is the digest already made.
-    lanes.push_back(digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_)));
+    lanes.push_back(
+        digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_), {c}));
     together += (together.empty() ? "" : "+") + c->enzyme->name;
   }
-  if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_));
+  if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_, chosen));
+  if (tooMany > 0)
+    digestStatus_->setText(digestStatus_->text() +
+                           QString("; %1 cut places are too many for a partial digest (at most %2): the gel shows "
+                                   "the complete digest")
+                               .arg(tooMany)
+                               .arg(kMaxPartialCuts));
+  else if (partial && !chosen.empty())
+    digestStatus_->setText(digestStatus_->text() +
+                           QString("; the gel shows a partial digest, each site cut by %1 %").arg(chance_->value()));
   if (ladder == BothLadders) lanes.push_back(ladderLane(ladders[1]));
   gel_->SetLanes(std::move(lanes));
   saveGel_->setEnabled(!counts_.empty());
@@ -515,11 +566,12 @@ QString DigestWindow::GelTitle() const {
   const std::vector<std::string> chosen = Chosen();
   QStringList names;
   for (const std::string& n : chosen) names << platform::DecodeForDisplay(n);
-  return QString("%1 (%2 bp, %3), %4; %5")
+  return QString("%1 (%2 bp, %3), %4%5; %6")
       .arg(QString::fromStdString(MapName(open_.document())))
       .arg(length_)
       .arg(circular_ ? "circular" : "linear")
       .arg(names.isEmpty() ? QString("no enzyme") : names.join(", "))
+      .arg(partial_->isChecked() ? QString(", partial (each site cut by %1 %)").arg(chance_->value()) : QString())
       .arg(QDate::currentDate().toString(Qt::ISODate));
 }
 

@@ -19,6 +19,8 @@ class QSpinBox;
 class QTableWidget;
 class QTimer;
 
+class QCheckBox;
+
 namespace helixor {
 
 class GelView;
@@ -63,6 +65,8 @@ class DigestWindow : public QMainWindow {
 
   void SetFilter(Filter filter, int upTo = 3);
   void SetLadder(LadderChoice choice);
+  // Runs the digest lanes as partial digests, each cut place cut with `percent` in a hundred.
+  void SetPartial(bool on, int percent = 50);
   // Ticks exactly the enzymes of these names. A ticked enzyme stays listed whatever the
   // filter, so nothing digests that cannot be seen.
   void SetChosen(const std::vector<std::string>& names);
@@ -114,6 +118,8 @@ class DigestWindow : public QMainWindow {
   QComboBox* filter_ = nullptr;
   QSpinBox* upTo_ = nullptr;
   QComboBox* ladder_ = nullptr;
+  QCheckBox* partial_ = nullptr;
+  QSpinBox* chance_ = nullptr;  // percent
   QPushButton* cheapest_ = nullptr;
   QPushButton* saveGel_ = nullptr;
   QTableWidget* enzymes_ = nullptr;

@@ -47,6 +47,7 @@ QString BandText(const GelLane& lane, const GelBand& band) {
   QString text = platform::DecodeForDisplay(lane.title) + QStringLiteral(": %1 bp").arg(band.length);
   if (band.circle) text += QStringLiteral(", uncut circle");
   if (band.fragments > 1) text += QStringLiteral(" (%1 fragments)").arg(band.fragments);
+  if (band.amount > 0) text += QStringLiteral(", %1 per molecule digested").arg(band.amount, 0, 'g', 3);
   return text;
 }
 

@@ -399,6 +399,26 @@ class DigestWindowTest : public QObject {
              qPrintable(window_->Status().text()));
   }
 
+  void aPartialDigestRunsEveryPieceByItsAmount() {
+    window_->SetChosen({"Eone"});  // one cut after base 501 of 2000, linear
+    window_->SetPartial(true, 50);
+    const helixor::GelLayout layout = window_->Gel().Layout(600, 480);
+    const helixor::GelLane& lane = layout.lanes.at(1);
+    std::vector<size_t> lengths;
+    std::vector<double> amounts;
+    for (const helixor::GelBand& b : lane.bands) {
+      lengths.push_back(b.length);
+      amounts.push_back(b.amount);
+    }
+    QCOMPARE(lengths, (std::vector<size_t>{2000, 1499, 501}));
+    QCOMPARE(amounts, (std::vector<double>{0.5, 0.5, 0.5}));
+    // The uncut molecule carries the most DNA and glows the most.
+    QVERIFY(lane.bands[0].brightness > lane.bands[2].brightness);
+    QVERIFY(window_->GelTitle().contains("partial (each site cut by 50 %)"));
+    window_->SetPartial(false);
+    QCOMPARE(window_->Gel().Layout(600, 480).lanes.at(1).bands.size(), size_t(2));
+  }
+
   void theStatusCountsWhatIsShownAndTicked() {
     window_->SetFilter(DigestWindow::CutOnce);
     window_->SetChosen({"Hthree"});  // three cuts, shown because it is ticked
