@@ -16,7 +16,9 @@
 
 #include "helixor/analysis/open_sequence.h"
 #include "helixor/analysis/ui/digest_window.h"
+#include "helixor/analysis/ui/features_window.h"
 #include "helixor/analysis/ui/map_window.h"
+#include "helixor/analysis/ui/molecular_weight_window.h"
 #include "helixor/core/edit_model.h"
 #include "platform/ui/window_fit.h"
 #include "tests/support/plain_files.h"
@@ -99,6 +101,16 @@ class WindowFitTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&map));
     why = OffScreen(map, Available());
     QVERIFY2(why.isEmpty(), qPrintable("Map: " + why));
+    helixor::FeaturesWindow features(*open_);
+    features.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&features));
+    why = OffScreen(features, Available());
+    QVERIFY2(why.isEmpty(), qPrintable("Features: " + why));
+    helixor::MolecularWeightWindow weights(open_->model());
+    weights.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&weights));
+    why = OffScreen(weights, Available());
+    QVERIFY2(why.isEmpty(), qPrintable("Molecular weight: " + why));
   }
 
   void aWindowOpensWhereItWasLeftOnThatScreen() {
@@ -148,7 +160,8 @@ int main(int argc, char** argv) {
       const char* scale;
     };
     int failed = 0;
-    for (const Screen& s : {Screen{1280, 720, "1"}, Screen{1280, 720, "1.5"}, Screen{1600, 1000, "1.5"}}) {
+    // 1280x720 logical at both scales, and the 1600x1000 laptop at 1.5 (1067x667 logical).
+    for (const Screen& s : {Screen{1280, 720, "1"}, Screen{1920, 1080, "1.5"}, Screen{1600, 1000, "1.5"}}) {
       const QString config = dir.filePath(QString("screen%1x%2.json").arg(s.width).arg(s.height));
       QFile f(config);
       if (!f.open(QIODevice::WriteOnly)) return 2;
