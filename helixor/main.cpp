@@ -16,6 +16,7 @@
 #include "helixor/workbench/work_folder.h"
 #include "platform/licence.h"
 #include "platform/ui/fonts.h"
+#include "platform/ui/window_fit.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Helixor");
   platform::RegisterFontSubstitutes();
+  platform::SetWindowPlacesRemembered(true);
 
   // The window state asked for by the instance that started this one; not passed on to the
   // programs this one starts.

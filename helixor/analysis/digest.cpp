@@ -1,6 +1,7 @@
 #include "helixor/analysis/digest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "helixor/analysis/restriction_sites_scan.h"
@@ -249,6 +250,72 @@ std::vector<EnzymeCuts> CountCuts(std::string_view text, const EnzymeList& list,
 std::vector<long> SiteStarts(const SiteText& text, const std::string& site, bool circular) {
   if (site.empty()) return {};
   return Hits(text, site, SitePattern(site).IsPlain(), circular);
+}
+
+FragmentEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular) {
+  FragmentEnd end;
+  if (!enzyme.palindromic || enzyme.cutText.find(',') != std::string::npos || enzyme.site.empty()) return end;
+  const long site = static_cast<long>(enzyme.site.size());
+  // The bottom strand is cut as far from the site's end as the top one from its start.
+  const long overhang = site - 2 * (enzyme.topCut - 1);
+  const size_t n = text.size();
+  const size_t length = static_cast<size_t>(overhang < 0 ? -overhang : overhang);
+  if (overhang == 0) {
+    end.kind = EndKind::Blunt;
+    return end;
+  }
+  if (n == 0 || length > n) return end;
+  // A 5' overhang runs on from the top-strand cut, a 3' one ends at it.
+  const size_t from = overhang > 0 ? cut : (cut + n - length) % n;
+  if (!circular && (overhang > 0 ? cut + length > n : cut < length)) return end;
+  for (size_t i = 0; i < length; ++i) end.bases += text[(from + i) % n];
+  end.kind = overhang > 0 ? EndKind::FivePrime : EndKind::ThreePrime;
+  return end;
+}
+
+std::string EndDescription(const FragmentEnd& end) {
+  switch (end.kind) {
+    case EndKind::Blunt: return "blunt";
+    case EndKind::FivePrime: return "5' overhang " + end.bases;
+    case EndKind::ThreePrime: return "3' overhang " + end.bases;
+    case EndKind::Unknown: break;
+  }
+  return "?";
+}
+
+std::vector<PartialPiece> PartialDigest(size_t length, const std::vector<size_t>& cuts, bool circular, double p) {
+  std::vector<PartialPiece> pieces;
+  const size_t k = cuts.size();
+  if (length == 0 || k > kMaxPartialCuts) return pieces;
+  p = std::clamp(p, 0.0, 1.0);
+  if (!circular) {
+    // The two ends are always there; between the ends i < j of a piece nothing is cut.
+    std::vector<size_t> at;
+    at.push_back(0);
+    at.insert(at.end(), cuts.begin(), cuts.end());
+    at.push_back(length);
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+      double amount = i == 0 ? 1.0 : p;
+      for (size_t j = i + 1; j < at.size(); ++j) {
+        const double both = amount * (j + 1 == at.size() ? 1.0 : p);
+        if (both > 0) pieces.push_back({at[j] - at[i], both});
+        amount *= 1 - p;  // the place j stays uncut for the longer pieces
+      }
+    }
+    return pieces;
+  }
+  if (k == 0) return pieces;
+  // One cut alone opens the circle to its whole length.
+  pieces.push_back({length, double(k) * p * std::pow(1 - p, double(k - 1))});
+  for (size_t i = 0; i < k; ++i) {
+    double amount = p * p;
+    for (size_t m = 0; m + 2 <= k; ++m) {
+      const size_t j = (i + 1 + m) % k;
+      if (amount > 0) pieces.push_back({(cuts[j] + length - cuts[i]) % length, amount});
+      amount *= 1 - p;
+    }
+  }
+  return pieces;
 }
 
 }  // namespace helixor

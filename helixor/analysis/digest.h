@@ -37,6 +37,37 @@ struct EnzymeCuts {
 // same place name the end "A/B".
 std::vector<Fragment> DigestFragments(size_t length, const std::vector<EnzymeCuts>& cuts, bool circular);
 
+// A partial digest: every cut place is cut with probability p, independently. Each piece is a
+// stretch between two cut places (or a linear end) with none cut between them; `amount` is
+// how many of it one molecule gives on average. A circle left whole is not among them (it is
+// (1 - p)^k of the molecules).
+struct PartialPiece {
+  size_t length = 0;
+  double amount = 0;
+};
+
+// Pieces of the molecule cut at `cuts` (0-based first bases after each cut, increasing and
+// distinct, as CutPositions gives them). More than kMaxPartialCuts places give nothing: the
+// pieces grow as the square of them.
+inline constexpr size_t kMaxPartialCuts = 400;
+std::vector<PartialPiece> PartialDigest(size_t length, const std::vector<size_t>& cuts, bool circular, double p);
+
+// The end a cut leaves on the fragments at either side of it.
+enum class EndKind { Blunt, FivePrime, ThreePrime, Unknown };
+
+struct FragmentEnd {
+  EndKind kind = EndKind::Unknown;
+  std::string bases;  // the single-stranded bases of an overhang, top strand, as the text has them
+};
+
+// The end `enzyme` leaves where its top-strand cut lies just before 0-based `cut` of `text`.
+// Worked out for a palindromic site with one cut number, whose two strands are cut
+// symmetrically; for the others the list's cut field alone does not say it: Unknown.
+FragmentEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular);
+
+// "5' overhang AATT", "3' overhang TGCA", "blunt" or "?".
+std::string EndDescription(const FragmentEnd& end);
+
 // Cut positions of every enzyme of the list that names a site, in list order, the same as
 // CutPositions gives; all sites are matched in one pass over the text, with nothing the size
 // of the text built.

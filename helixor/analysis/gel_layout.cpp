@@ -14,6 +14,59 @@ const std::vector<Ladder>& GelLadders() {
   return ladders;
 }
 
+LaddersRead ParseLadders(std::string_view text) {
+  LaddersRead read;
+  size_t number = 0;
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  while (!text.empty()) {
+    const size_t eol = std::min(text.find('\n'), text.size());
+    const std::string_view line = trim(text.substr(0, eol));
+    text.remove_prefix(std::min(eol + 1, text.size()));
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    const size_t cut = line.find_first_of("\t:");
+    const std::string_view name = trim(line.substr(0, cut));
+    if (cut == std::string_view::npos || name.empty()) {
+      read.problems.push_back(where + "a name, then a TAB or a colon and the band sizes");
+      continue;
+    }
+    Ladder ladder{std::string(name), {}};
+    std::string_view rest = line.substr(cut + 1);
+    bool bad = false;
+    while (!rest.empty() && !bad) {
+      const size_t sep = std::min(rest.find_first_of(" \t,"), rest.size());
+      const std::string_view word = rest.substr(0, sep);
+      rest.remove_prefix(std::min(sep + 1, rest.size()));
+      if (word.empty()) continue;
+      size_t value = 0;
+      for (char c : word) {
+        if (c < '0' || c > '9' || value > 100000000) {
+          bad = true;
+          break;
+        }
+        value = value * 10 + size_t(c - '0');
+      }
+      if (value == 0) bad = true;
+      if (!bad) ladder.sizes.push_back(value);
+      if (bad) read.problems.push_back(where + "\"" + std::string(word) + "\" is no band size in bp");
+    }
+    if (bad) continue;
+    if (ladder.sizes.empty()) {
+      read.problems.push_back(where + "no band sizes");
+      continue;
+    }
+    std::sort(ladder.sizes.rbegin(), ladder.sizes.rend());
+    ladder.sizes.erase(std::unique(ladder.sizes.begin(), ladder.sizes.end()), ladder.sizes.end());
+    read.ladders.push_back(std::move(ladder));
+  }
+  return read;
+}
+
 namespace {
 
 // Room for the ladder labels on either side and the lane titles above.
@@ -67,24 +120,37 @@ GelLayout LayOutGel(const std::vector<GelLaneInput>& lanes, int width, int heigh
     lane.left = centre - half;
     lane.right = centre + half;
     // Fragments of one length run as one band.
-    std::vector<size_t> sorted = in.lengths;
-    std::sort(sorted.begin(), sorted.end(), std::greater<size_t>());
-    std::vector<std::pair<size_t, int>> byLength;
-    for (size_t n : sorted) {
-      if (byLength.empty() || byLength.back().first != n) byLength.emplace_back(n, 0);
-      ++byLength.back().second;
+    const bool weighed = !in.amounts.empty() && in.amounts.size() == in.lengths.size();
+    std::vector<std::pair<size_t, double>> sorted;
+    for (size_t k = 0; k < in.lengths.size(); ++k) sorted.emplace_back(in.lengths[k], weighed ? in.amounts[k] : 1.0);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    struct Run {
+      size_t length;
+      int count;
+      double amount;
+    };
+    std::vector<Run> byLength;
+    for (const auto& [n, amount] : sorted) {
+      if (byLength.empty() || byLength.back().length != n) byLength.push_back({n, 0, 0});
+      ++byLength.back().count;
+      byLength.back().amount += amount;
     }
     double heaviest = 0;
-    for (const auto& [n, count] : byLength) heaviest = std::max(heaviest, static_cast<double>(n) * count);
-    for (const auto& [n, count] : byLength) {
+    for (const Run& r : byLength) heaviest = std::max(heaviest, static_cast<double>(r.length) * r.amount);
+    for (const Run& r : byLength) {
+      const double share = heaviest > 0 ? static_cast<double>(r.length) * r.amount / heaviest : 0;
+      // A partial digest's traces too faint to see are not drawn.
+      if (weighed && share < 0.01) continue;
       GelBand b;
-      b.length = n;
-      b.fragments = count;
+      b.length = r.length;
+      b.fragments = r.count;
+      b.amount = weighed ? r.amount : 0;
       b.circle = in.circle;
-      b.offGel = n < g.shortest;
-      b.y = b.offGel ? g.gelBottom : GelY(g, static_cast<double>(n));
-      // A band glows by its mass; a ladder's bands are shown evenly so every size reads.
-      b.brightness = in.ladder || heaviest <= 0 ? 0.8 : 0.35 + 0.65 * (static_cast<double>(n) * count / heaviest);
+      b.offGel = r.length < g.shortest;
+      b.y = b.offGel ? g.gelBottom : GelY(g, static_cast<double>(r.length));
+      // A band glows by its mass; a ladder's bands are shown evenly so every size reads. The
+      // faint bands of a partial digest fade further.
+      b.brightness = in.ladder || heaviest <= 0 ? 0.8 : weighed ? 0.15 + 0.85 * share : 0.35 + 0.65 * share;
       lane.bands.push_back(b);
     }
     g.lanes.push_back(std::move(lane));

@@ -4,6 +4,7 @@
 // draw from the same layout, so the positions can be checked without pixels.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace helixor {
@@ -16,11 +17,27 @@ struct Ladder {
 // The two size markers to choose from: a common 1 kb ladder and a 100 bp ladder.
 const std::vector<Ladder>& GelLadders();
 
+// The name of the file of the lab's own size markers, in the data folder.
+inline constexpr const char* kLaddersFile = "ladders.txt";
+
+struct LaddersRead {
+  std::vector<Ladder> ladders;  // in file order, each one's sizes longest first
+  std::vector<std::string> problems;  // "line 3: ...", for lines left out
+};
+
+// A ladders file: one marker a line, its name, a TAB or a colon, then its band sizes in bp
+// (blanks or commas between). Empty lines and lines starting with "#" are passed over; a line
+// without a name or a band size, or with a size that is no whole number of bp, is left out and
+// told.
+LaddersRead ParseLadders(std::string_view text);
+
 struct GelLaneInput {
   std::string title;
   std::vector<size_t> lengths;  // one per fragment, any order
   bool ladder = false;
   bool circle = false;          // the one length is an uncut circle
+  // Molecules of each fragment per molecule digested (a partial digest); none: one each.
+  std::vector<double> amounts = {};
 };
 
 struct GelBand {
@@ -28,6 +45,7 @@ struct GelBand {
   int fragments = 1;      // fragments of this length, run as one band
   double y = 0;           // centre of the band
   double brightness = 1;  // 0..1, by the band's share of the lane's DNA
+  double amount = 0;      // molecules per molecule digested, when the lane gives amounts
   bool offGel = false;    // shorter than the gel shows: ran out of it, not drawn
   bool circle = false;
 };

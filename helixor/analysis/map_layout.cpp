@@ -91,6 +91,15 @@ std::string Thousands(size_t v) {
   return s;
 }
 
+// The name a map gives a feature: what the entry calls it, before a free-text note.
+std::string FeatureLabel(const Feature& f) {
+  for (const char* q : {"label", "gene", "product", "standard_name", "note"})
+    if (const std::string* v = f.Qualifier(q); v && !v->empty()) return *v;
+  return {};
+}
+
+bool IsGeneModel(std::string_view key) { return key == "gene" || key == "mRNA" || key == "CDS"; }
+
 }  // namespace
 
 std::vector<Orf> FindOrfs(std::string_view text, bool circular, size_t minLength, const CodeChoice& code) {
@@ -118,7 +127,10 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
   map.name = std::move(name);
   map.length = text.size();
   map.circular = options.circular;
+  map.text = std::string(text);
   const size_t n = text.size();
+  // A gene, its mRNA and its CDS of one name are one thing to the reader: one label.
+  std::vector<std::string> geneModelNames;
   for (const Feature& f : features) {
     if (!f.readable || f.ranges.empty()) {
       ++map.unreadable;
@@ -128,8 +140,16 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     MapItem item;
     item.kind = MapItemKind::Feature;
     item.key = f.key;
-    const std::string name = f.Name();
+    const std::string name = FeatureLabel(f);
     item.label = Cut(name.empty() ? f.key : name);
+    item.joined = !f.order;
+    if (!name.empty() && IsGeneModel(f.key)) {
+      if (std::find(geneModelNames.begin(), geneModelNames.end(), name) != geneModelNames.end()) {
+        item.label.clear();
+      } else {
+        geneModelNames.push_back(name);
+      }
+    }
     item.strand = f.FeatureStrand();
     size_t bases = 0;
     for (const FeatureRange& r : f.ranges) {
@@ -141,6 +161,19 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     if (item.pieces.empty()) {
       ++map.unreadable;
       continue;
+    }
+    if (item.joined) {
+      // The stretches between pieces next in the location, clockwise: an intron, or the run
+      // over the origin of a join across it.
+      const bool reverse = item.strand == Strand::Reverse;
+      for (size_t k = 0; k + 1 < f.ranges.size(); ++k) {
+        const FeatureRange& a = f.ranges[k];
+        const FeatureRange& b = f.ranges[k + 1];
+        if (a.start >= n || b.start >= n) continue;
+        const size_t from = std::min(reverse ? b.end : a.end, n) % n, to = reverse ? a.start : b.start;
+        if (from == to) continue;
+        item.gaps.push_back({from, to > from ? to - from : n - from + to});
+      }
     }
     std::sort(item.pieces.begin(), item.pieces.end(), [](const MapPiece& a, const MapPiece& b) { return a.start < b.start; });
     const size_t start = std::min(f.Start(), n), end = std::min(f.End(), n);
@@ -180,11 +213,12 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
         MapItem item;
         item.kind = MapItemKind::Site;
         item.key = "site";
-        item.label = Cut(e.enzyme->name);
+        // A name at one of several sites says so, so no two-cutter passes for a unique one.
+        item.label = Cut(e.enzyme->name) + (k > 1 ? " (" + std::to_string(k) + ")" : "");
         item.cut = pos;
         item.cuts = k;
         item.select = {pos, 0};  // the caret at the cut
-        item.info = e.enzyme->name + " " + e.enzyme->site + "  cuts after " + Thousands(pos) + "  (" + std::to_string(k) +
+        item.info = e.enzyme->name + " " + e.enzyme->site + "  cuts after base " + Thousands(pos) + "  (" + std::to_string(k) +
                     (k == 1 ? " cut)" : " cuts)");
         map.items.push_back(std::move(item));
       }
@@ -245,38 +279,6 @@ std::string PositionText(size_t pos, size_t step) {
   }
   if (step >= 1000 && pos % 1000 == 0) return std::to_string(pos / 1000) + " kb";
   return std::to_string(pos);
-}
-
-// Spreads boxes of height h in one column: tops as near the wanted ones as they can be, in
-// the same order, none overlapping, all within [lo, hi].
-std::vector<double> Spread(const std::vector<double>& wanted, double h, double lo, double hi) {
-  struct Cluster {
-    size_t first, count;
-    double sum;  // of wanted[i] - (i - first) * h
-    double top;
-  };
-  std::vector<Cluster> clusters;
-  auto place = [&](Cluster& c) {
-    c.top = std::clamp(c.sum / double(c.count), lo, std::max(lo, hi - double(c.count) * h));
-  };
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    Cluster c{i, 1, wanted[i], 0};
-    place(c);
-    while (!clusters.empty() && clusters.back().top + double(clusters.back().count) * h > c.top) {
-      Cluster prev = clusters.back();
-      clusters.pop_back();
-      // Every member's wanted top, counted back to the merged cluster's first.
-      prev.sum += c.sum - double(c.count) * double(c.first - prev.first) * h;
-      prev.count += c.count;
-      c = prev;
-      place(c);
-    }
-    clusters.push_back(c);
-  }
-  std::vector<double> tops(wanted.size());
-  for (const Cluster& c : clusters)
-    for (size_t j = 0; j < c.count; ++j) tops[c.first + j] = c.top + double(j) * h;
-  return tops;
 }
 
 // Lanes of arcs or boxes: an extent goes into the first lane where it keeps `gap` from
@@ -367,13 +369,166 @@ double TextWidth(const MapFont& font, std::string_view text) {
   return font.width ? font.width(text) : 7.0 * double(text.size());
 }
 
+double DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+struct Box {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+
+bool BoxesMeet(const Box& a, const Box& b, double gap) {
+  return a.x < b.x + b.w + gap && b.x < a.x + a.w + gap && a.y < b.y + b.h + gap && b.y < a.y + a.h + gap;
+}
+
+double Turn(MapPoint o, MapPoint a, MapPoint b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Whether two segments cross; two that only share an end (two names of one place) do not.
+bool SegmentsCross(MapPoint a, MapPoint b, MapPoint c, MapPoint d) {
+  const double d1 = Turn(c, d, a), d2 = Turn(c, d, b), d3 = Turn(a, b, c), d4 = Turn(a, b, d);
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether a segment runs through the inside of a box (touching its edge does not count).
+bool SegmentEntersBox(MapPoint a, MapPoint b, const Box& box) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - (box.x + 0.5), (box.x + box.w - 0.5) - a.x, a.y - (box.y + 0.5), (box.y + box.h - 0.5) - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+double AngleOf(const MapLayout& m, MapPoint p) {
+  const double a = std::atan2(p.x - m.cx, m.cy - p.y) * 180 / kPi;
+  return a < 0 ? a + 360 : a;
+}
+
+double AngleApart(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 360.0);
+  return std::min(d, 360 - d);
+}
+
+struct CircleWant {
+  size_t item;
+  double angle;     // of the tick or arrow, degrees
+  MapPoint from;    // where the leader starts
+  double w;
+  std::string group;  // labels placed all or none: the sites of one enzyme
+};
+
+constexpr size_t kCircleRings = 14;       // names stack outward this far in a crowd
+constexpr size_t kMaxCircleLabels = 400;  // beyond, a circle has no room worth searching
+constexpr size_t kMaxCircleTries = 1200;  // names tried before the rest are left off unsearched
+constexpr size_t kMaxCircleMisses = 200;  // names in a row finding no room: the circle is full
+
+// Places names one at a time, each at the first free spot nearest its tick: outside the
+// arrows, inside the picture, overlapping no name, its leader crossing no other leader, no
+// name and not the backbone.
+class CircleLabeller {
+ public:
+  // `widest` is the widest name: names further apart round the circle than two of them and
+  // two leaders are never compared.
+  CircleLabeller(const MapLayout& m, double h, double floorR, double widest)
+      : m_(m), h_(h), floor_(floorR), reach_(2 * kMapLabelBound + 2 * widest / std::max(floorR, 1.0) * 180 / kPi + 2) {
+    // The foot of the left half is kept for the line that counts the names left off.
+    foot_ = {0, m.height - kMargin - h - 6, m.width / 2, kMargin + h + 6};
+  }
+  size_t Placed() const { return labels_.size(); }
+  const std::vector<MapLabel>& Labels() const { return labels_; }
+  void Undo(size_t mark) {
+    while (labels_.size() > mark) {
+      std::erase(buckets_[Bucket(angles_.back())], labels_.size() - 1);
+      labels_.pop_back();
+      angles_.pop_back();
+    }
+  }
+
+  bool Place(const CircleWant& want) {
+    for (size_t ring = 0; ring < kCircleRings; ++ring) {
+      const double rho = floor_ + 3 + double(ring) * (h_ + 1);
+      for (int step = 0; step <= int(2 * kMapLabelBound); ++step) {
+        const double shift = (step % 2 ? 1 : -1) * double((step + 1) / 2);
+        if (Try(want, rho, want.angle + shift)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool Try(const CircleWant& want, double rho, double phi) {
+    const double t = phi * kPi / 180, sn = std::sin(t), cs = std::cos(t);
+    const MapPoint p = {m_.cx + rho * sn, m_.cy - rho * cs};
+    // The box reaches away from the circle: centred above the top, beside the sides.
+    Box box{p.x - want.w * (1 - std::clamp(3 * sn, -1.0, 1.0)) / 2, p.y - h_ * (1 + cs) / 2, want.w, h_};
+    if (box.x < 1 || box.y < 1 || box.x + box.w > m_.width - 1 || box.y + box.h > m_.height - 1) return false;
+    if (BoxesMeet(box, foot_, 0)) return false;
+    const MapPoint near = {std::clamp(m_.cx, box.x, box.x + box.w), std::clamp(m_.cy, box.y, box.y + box.h)};
+    if (std::hypot(near.x - m_.cx, near.y - m_.cy) < floor_) return false;
+    if (AngleApart(AngleOf(m_, near), want.angle) > kMapLabelBound) return false;
+    if (DistanceToSegment({m_.cx, m_.cy}, want.from, near) < m_.radius + 1) return false;
+    const int span = std::min(180, int(std::ceil(reach_)) + 1);
+    for (int b = -span; b <= span; ++b) {
+      for (size_t j : buckets_[Bucket(want.angle + b)]) {
+        const MapLabel& l = labels_[j];
+        const Box other{l.x, l.y, l.w, l.h};
+        if (BoxesMeet(box, other, 1)) return false;
+        if (SegmentEntersBox(want.from, near, other) || SegmentEntersBox(l.from, l.to, box)) return false;
+        if (SegmentsCross(want.from, near, l.from, l.to)) return false;
+      }
+    }
+    buckets_[Bucket(want.angle)].push_back(labels_.size());
+    angles_.push_back(want.angle);
+    MapLabel l;
+    l.item = want.item;
+    l.x = box.x;
+    l.y = box.y;
+    l.w = box.w;
+    l.h = box.h;
+    l.from = want.from;
+    l.to = near;
+    labels_.push_back(l);
+    return true;
+  }
+
+  static size_t Bucket(double angle) { return size_t(std::fmod(std::fmod(angle, 360.0) + 360.0, 360.0)) % 360; }
+
+  const MapLayout& m_;
+  double h_, floor_, reach_;
+  Box foot_;
+  std::vector<MapLabel> labels_;
+  std::vector<double> angles_;  // of each name's tick, in whole degrees its bucket
+  std::array<std::vector<size_t>, 360> buckets_;
+};
+
 void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   const double n = double(std::max<size_t>(map.length, 1));
   const double h = font.height;
   auto deg = [&](double pos) { return 360.0 * pos / n; };
+  // Room beside the circle for the widest name there; names above and below need only a line.
   double widest = 0;
-  for (const MapItem& it : map.items)
-    if (!it.label.empty()) widest = std::max(widest, TextWidth(font, it.label));
+  for (const MapItem& it : map.items) {
+    if (it.label.empty()) continue;
+    double at = 0;
+    if (it.kind == MapItemKind::Site) {
+      at = deg(double(it.cut));
+    } else if (!it.pieces.empty()) {
+      at = deg(double(it.pieces[0].start) + double(it.pieces[0].length) / 2);
+    }
+    if (std::abs(std::sin(at * kPi / 180)) > 0.4) widest = std::max(widest, TextWidth(font, it.label));
+  }
   const double labelRoom = std::min(widest, std::min(m.width, m.height) * 0.22) + 16;
 
   // Lanes by angle: forward arrows outside the backbone, the others and the ORFs inside.
@@ -408,7 +563,7 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   const double outside = double(lanes[0].Count()) * step + 6;
   m.cx = m.width / 2;
   m.cy = m.height / 2;
-  m.radius = std::max(std::min(m.width, m.height) * 0.16, std::min(m.width / 2 - labelRoom, m.height / 2) - kMargin - outside - 10);
+  m.radius = std::max(std::min(m.width, m.height) * 0.16, std::min(m.width / 2 - labelRoom, m.height / 2 - 2 * h) - kMargin - outside - 10);
   const double R = m.radius;
   const double inner1 = R - 4;                                 // reverse lanes from here inwards
   const double inner2 = inner1 - double(lanes[1].Count()) * step;  // ORF lanes
@@ -429,9 +584,18 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
     if (it.strand == Strand::Forward && p.piece + 1 == it.pieces.size()) s.arrow = 1;
     if (it.strand == Strand::Reverse && p.piece == 0) s.arrow = -1;
     m.shapes.push_back(s);
+    if (p.piece == 0) {
+      for (const MapPiece& g : it.gaps) {
+        MapShape j;
+        j.item = p.item;
+        j.a0 = deg(double(g.start));
+        j.a1 = deg(double(g.start + g.length));
+        j.r0 = j.r1 = (s.r0 + s.r1) / 2;
+        m.joins.push_back(j);
+      }
+    }
   }
 
-  const double labelR = R + outside + 8;
   std::vector<MapPoint> anchor(map.items.size());
   std::vector<double> angle(map.items.size(), 0);
   // A feature's label points at the middle of its first piece.
@@ -455,53 +619,70 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
     anchor[i] = Polar(m, a, R + 5);
   }
 
-  // Labels in two columns, right and left of the circle, each box beyond the ring of
-  // radius labelR; within a column the boxes keep the order of their angles.
-  std::vector<size_t> wantLabel;
-  for (size_t i = 0; i < map.items.size(); ++i)
-    if (!map.items[i].label.empty()) wantLabel.push_back(i);
-  std::sort(wantLabel.begin(), wantLabel.end(), Priority{map});
-  const double lo = kMargin, hi = m.height - kMargin;
-  const size_t room = h > 0 ? static_cast<size_t>((hi - lo) / h) : 0;
-  const size_t leftRoom = h > 0 ? static_cast<size_t>((hi - lo - h - 6) / h) : 0;
-  std::array<std::vector<size_t>, 2> side;
-  for (size_t i : wantLabel) {
-    const double a = std::fmod(angle[i], 360.0);
-    auto& col = side[a < 180 ? 0 : 1];
-    if (col.size() < (a < 180 ? room : leftRoom)) {
-      col.push_back(i);
+  // Labels beyond the forward arrows, each as near its tick as the others allow: first in
+  // order of importance (features, then the rarest cutters), an enzyme at all its sites or
+  // none; then, when that set also fits so, once more in order round the circle, which keeps
+  // crowded names stacked outward in the order of their places.
+  const double floorR = R + outside + 4;
+  std::vector<CircleWant> wants;
+  for (size_t i = 0; i < map.items.size(); ++i) {
+    const MapItem& it = map.items[i];
+    if (it.label.empty()) continue;
+    MapPoint from = anchor[i];
+    if (it.kind != MapItemKind::Site && Group(it) != 0) from = Polar(m, angle[i], R + 5);  // never across the backbone
+    wants.push_back({i, std::fmod(angle[i], 360.0), from, TextWidth(font, it.label),
+                     it.kind == MapItemKind::Site ? it.label : "#" + std::to_string(i)});
+  }
+  std::vector<size_t> byPriority(wants.size());
+  for (size_t k = 0; k < wants.size(); ++k) byPriority[k] = k;
+  const Priority priority{map};
+  std::stable_sort(byPriority.begin(), byPriority.end(),
+                   [&](size_t a, size_t b) { return priority(wants[a].item, wants[b].item); });
+  double widestName = 0;
+  for (const CircleWant& w : wants) widestName = std::max(widestName, w.w);
+  CircleLabeller first(m, h, floorR, widestName);
+  std::vector<size_t> kept;
+  size_t tries = 0, misses = 0;
+  for (size_t k = 0; k < byPriority.size();) {
+    size_t end = k;
+    while (end < byPriority.size() && wants[byPriority[end]].group == wants[byPriority[k]].group) ++end;
+    // Sites of one enzyme are next to each other in this order (same count, list order).
+    bool all = first.Placed() < kMaxCircleLabels && ++tries <= kMaxCircleTries && misses < kMaxCircleMisses;
+    const size_t mark = first.Placed();
+    for (size_t j = k; j < end && all; ++j) all = first.Place(wants[byPriority[j]]);
+    if (all) {
+      for (size_t j = k; j < end; ++j) kept.push_back(byPriority[j]);
+      misses = 0;
     } else {
-      ++m.hiddenLabels;
+      ++misses;
+      first.Undo(mark);
+      m.hiddenLabels += end - k;
+    }
+    k = end;
+  }
+  // Round the circle from the widest gap between names.
+  std::sort(kept.begin(), kept.end(), [&](size_t a, size_t b) { return wants[a].angle < wants[b].angle; });
+  size_t start = 0;
+  double widestGap = -1;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const double prev = wants[kept[(k + kept.size() - 1) % kept.size()]].angle;
+    const double gap = std::fmod(wants[kept[k]].angle - prev + 360.0, 360.0);
+    if (gap > widestGap) {
+      widestGap = gap;
+      start = k;
     }
   }
-  for (size_t s = 0; s < 2; ++s) {
-    auto& col = side[s];
-    // Down the right column the angle grows; down the left one it falls.
-    std::sort(col.begin(), col.end(), [&](size_t a, size_t b) {
-      const double ya = m.cy - labelR * std::cos(angle[a] * kPi / 180), yb = m.cy - labelR * std::cos(angle[b] * kPi / 180);
-      return ya != yb ? ya < yb : a < b;
-    });
-    std::vector<double> wanted;
-    for (size_t i : col) wanted.push_back(m.cy - labelR * std::cos(angle[i] * kPi / 180) - h / 2);
-    // The foot of the left column is kept for the line that counts the names left off.
-    const std::vector<double> tops = Spread(wanted, h, lo, s == 1 ? hi - h - 6 : hi);
-    for (size_t k = 0; k < col.size(); ++k) {
-      const MapItem& it = map.items[col[k]];
-      MapLabel l;
-      l.item = col[k];
-      l.text = it.label;
-      l.w = TextWidth(font, it.label);
-      l.h = h;
-      l.y = tops[k];
-      const double d0 = l.y - m.cy, d1 = l.y + h - m.cy;
-      const double dy = (d0 <= 0 && d1 >= 0) ? 0 : std::min(std::abs(d0), std::abs(d1));
-      const double dx = dy < labelR ? std::sqrt(labelR * labelR - dy * dy) : 0;
-      l.x = s == 0 ? m.cx + dx + 2 : m.cx - dx - 2 - l.w;
-      l.from = anchor[col[k]];
-      l.to = {s == 0 ? l.x - 1 : l.x + l.w + 1, l.y + h / 2};
-      m.labels.push_back(l);
+  std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(start), kept.end());
+  CircleLabeller round(m, h, floorR, widestName);
+  bool tidy = true;
+  for (size_t k : kept) {
+    if (!round.Place(wants[k])) {
+      tidy = false;
+      break;
     }
   }
+  for (const MapLabel& l : (tidy ? round : first).Labels()) m.labels.push_back(l);
+  for (MapLabel& l : m.labels) l.text = map.items[l.item].label;
 
   // Ruler inside everything else, with the molecule's name in the middle.
   const size_t stepBases = NiceStep(n / 10);
@@ -515,6 +696,95 @@ void LayoutCircle(const MapData& map, const MapFont& font, MapLayout& m) {
   }
 }
 
+constexpr size_t kSiteRows = 40;
+
+// Site names over a line: rows counted up from the backbone at y = 0. Each row keeps its
+// boxes by their left edge; a leader is straight up but for a name moved in from an edge, so
+// only those slanted ones can cross another, and a genome's many names stay quick to place.
+class LineLabeller {
+ public:
+  LineLabeller(double width, double h) : width_(width), h_(h), rows_(kSiteRows) {}
+  size_t Rows() const { return used_; }
+  const std::vector<MapLabel>& Labels() const { return labels_; }
+  size_t Placed() const { return labels_.size(); }
+
+  // A name goes centred over its site (moved in from the picture's edges) in the lowest row
+  // where it meets no other name and its leader crosses no other leader.
+  bool Place(size_t item, double x, double w) {
+    const double left = std::clamp(x - w / 2, 1.0, std::max(1.0, width_ - w - 1));
+    for (size_t row = 0; row < kSiteRows; ++row) {
+      if (!RowFree(rows_[row], left - 2, left + w + 2)) continue;
+      MapLabel l;
+      l.item = item;
+      l.w = w;
+      l.h = h_;
+      l.x = left;
+      l.y = -16 - double(row + 1) * h_;
+      l.from = {x, -6};
+      l.to = {std::clamp(x, l.x, l.x + l.w), l.y + h_};
+      if (!LeaderFree(l)) continue;
+      rows_[row][left - 2] = left + w + 2;
+      const size_t index = labels_.size();
+      labels_.push_back(l);
+      row_.push_back(row);
+      leaders_.insert({std::min(l.from.x, l.to.x), index});
+      if (l.from.x != l.to.x) slanted_.push_back(index);
+      used_ = std::max(used_, row + 1);
+      return true;
+    }
+    return false;
+  }
+
+  void Undo(size_t mark) {
+    while (labels_.size() > mark) {
+      const size_t index = labels_.size() - 1;
+      const MapLabel& l = labels_.back();
+      rows_[row_.back()].erase(l.x - 2);
+      for (auto [at, end] = leaders_.equal_range(std::min(l.from.x, l.to.x)); at != end; ++at) {
+        if (at->second == index) {
+          leaders_.erase(at);
+          break;
+        }
+      }
+      if (!slanted_.empty() && slanted_.back() == index) slanted_.pop_back();
+      labels_.pop_back();
+      row_.pop_back();
+    }
+    used_ = 0;
+    for (size_t r : row_) used_ = std::max(used_, r + 1);
+  }
+
+ private:
+  using Row = std::map<double, double>;  // left -> right of each box, none overlapping
+  static bool RowFree(const Row& row, double a, double b) {
+    auto next = row.lower_bound(a);
+    if (next != row.end() && next->first < b) return false;
+    return next == row.begin() || std::prev(next)->second <= a;
+  }
+  bool LeaderFree(const MapLabel& l) const {
+    if (l.from.x == l.to.x) {
+      for (size_t j : slanted_)
+        if (SegmentsCross(l.from, l.to, labels_[j].from, labels_[j].to)) return false;
+      return true;
+    }
+    // A slanted leader against every leader in its reach; another slanted one reaches at most
+    // half a name's width, well within the margin the search starts before.
+    const double lo = std::min(l.from.x, l.to.x) - 256, hi = std::max(l.from.x, l.to.x);
+    for (auto it = leaders_.lower_bound(lo); it != leaders_.end() && it->first <= hi; ++it) {
+      const MapLabel& o = labels_[it->second];
+      if (SegmentsCross(l.from, l.to, o.from, o.to)) return false;
+    }
+    return true;
+  }
+  double width_, h_;
+  std::vector<Row> rows_;
+  std::vector<MapLabel> labels_;
+  std::vector<size_t> row_;
+  std::multimap<double, size_t> leaders_;  // by the leftmost x of each leader
+  std::vector<size_t> slanted_;
+  size_t used_ = 0;
+};
+
 void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
   const double h = font.height;
   const double span = double(std::max<size_t>(m.to - m.from, 1));
@@ -523,63 +793,44 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
   const double scale = (m.x1 - m.x0) / span;
   auto X = [&](double pos) { return m.x0 + (pos - double(m.from)) * scale; };
 
-  // Site labels in rows above the backbone: the rarest cutters first, each in the lowest row
-  // where it overlaps nothing.
-  constexpr size_t kSiteRows = 8;
+  // Site labels in rows above the backbone, as many as they need: the rarest cutters first,
+  // an enzyme at all its sites or none. Worked out with the backbone at y = 0, then moved
+  // down under the title.
   std::vector<size_t> sites;
   for (size_t i = 0; i < map.items.size(); ++i) {
     const MapItem& it = map.items[i];
     if (it.kind == MapItemKind::Site && it.cut >= m.from && it.cut <= m.to) sites.push_back(i);
   }
-  std::sort(sites.begin(), sites.end(), Priority{map});
-  std::vector<std::map<double, double>> rows(kSiteRows);  // left -> right of each box
-  auto free = [](const std::map<double, double>& row, double a, double b) {
-    auto next = row.lower_bound(a);
-    if (next != row.end() && next->first < b) return false;
-    if (next != row.begin() && std::prev(next)->second > a) return false;
-    return true;
-  };
-  struct SiteLabel {
-    size_t item, row;
-    double x, w;
-  };
-  std::vector<SiteLabel> siteLabels;
-  size_t usedRows = 0;
-  for (size_t i : sites) {
-    const MapItem& it = map.items[i];
-    const double w = TextWidth(font, it.label);
-    const double x = std::clamp(X(double(it.cut)) - w / 2, 1.0, std::max(1.0, m.width - w - 1));
-    size_t row = 0;
-    while (row < kSiteRows && !free(rows[row], x - 2, x + w + 2)) ++row;
-    if (row == kSiteRows) {
-      ++m.hiddenLabels;
-      continue;
+  std::stable_sort(sites.begin(), sites.end(), Priority{map});
+  LineLabeller labeller(m.width, h);
+  for (size_t k = 0; k < sites.size();) {
+    size_t end = k;
+    while (end < sites.size() && map.items[sites[end]].label == map.items[sites[k]].label) ++end;
+    const size_t mark = labeller.Placed();
+    bool all = !map.items[sites[k]].label.empty();
+    for (size_t j = k; j < end && all; ++j) {
+      const MapItem& it = map.items[sites[j]];
+      all = labeller.Place(sites[j], X(double(it.cut)), TextWidth(font, it.label));
     }
-    rows[row][x - 2] = x + w + 2;
-    usedRows = std::max(usedRows, row + 1);
-    siteLabels.push_back({i, row, x, w});
+    if (!all) {
+      labeller.Undo(mark);
+      if (!map.items[sites[k]].label.empty()) m.hiddenLabels += end - k;
+    }
+    k = end;
   }
   const double titleBottom = kMargin + h + 4;
+  const size_t usedRows = labeller.Rows();
   m.y = titleBottom + double(usedRows) * h + (usedRows ? 10 : 4) + 6;
-  for (const SiteLabel& s : siteLabels) {
-    MapLabel l;
-    l.item = s.item;
-    l.text = map.items[s.item].label;
-    l.x = s.x;
-    l.w = s.w;
-    l.h = h;
-    l.y = m.y - 16 - double(s.row + 1) * h;
-    const double x = X(double(map.items[s.item].cut));
-    l.from = {x, m.y - 6};
-    l.to = {std::clamp(x, l.x, l.x + l.w), l.y + h};
+  for (MapLabel l : labeller.Labels()) {
+    l.text = map.items[l.item].label;
+    l.y += m.y;
+    l.from.y += m.y;
+    l.to.y += m.y;
     m.labels.push_back(l);
-    m.ticks.push_back({s.item, {x, m.y - 6}, {x, m.y + 6}});
   }
-  for (size_t i : sites) {  // sites whose label found no room keep their tick
-    if (std::none_of(siteLabels.begin(), siteLabels.end(), [&](const SiteLabel& s) { return s.item == i; })) {
-      const double x = X(double(map.items[i].cut));
-      m.ticks.push_back({i, {x, m.y - 6}, {x, m.y + 6}});
-    }
+  for (size_t i : sites) {
+    const double x = X(double(map.items[i].cut));
+    m.ticks.push_back({i, {x, m.y - 6}, {x, m.y + 6}});
   }
 
   // Ruler under the backbone.
@@ -591,6 +842,12 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
     r.text = pos == 0 ? "1" : PositionText(pos, stepBases);
     r.at = {X(double(pos)), m.y + 7 + h / 2};
     m.ruler.push_back(r);
+  }
+  // Close up, the bases under the ruler.
+  const bool bases = scale >= kMapBaseWidth && map.text.size() >= m.to;
+  if (bases) {
+    m.bases = map.text.substr(m.from, m.to - m.from);
+    m.basesY = m.y + 7 + h + 2 + h / 2;
   }
 
   // Arrows in lanes, each lane a row of labels over a row of arrows: forward, then the
@@ -650,7 +907,7 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
     if (!labelled && e.lw > 0) ++m.hiddenLabels;
     placed.push_back({i, lane, g, e.a, e.b, labelled, e.lx, e.lw});
   }
-  const double fwdTop = m.y + 7 + h + 6;
+  const double fwdTop = m.y + 7 + h + 6 + (bases ? h + 2 : 0);
   const double laneH = h + kLane + 5;
   const double revTop = fwdTop + double(lanes[0].Count()) * laneH + 4;
   const double orfTop = revTop + double(lanes[1].Count()) * laneH + 4;
@@ -691,6 +948,25 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
       if (it.strand == Strand::Reverse) boxes.front().arrow = -1;
     }
     m.shapes.insert(m.shapes.end(), boxes.begin(), boxes.end());
+    for (const MapPiece& g : it.gaps) {
+      auto join = [&](size_t s0, size_t e0) {
+        const size_t cs = std::max(s0, m.from), ce = std::min(e0, m.to);
+        if (cs >= ce) return;
+        MapShape j;
+        j.item = p.item;
+        j.a0 = X(double(cs));
+        j.a1 = X(double(ce));
+        j.r0 = j.r1 = boxTop + kLane / 2;
+        m.joins.push_back(j);
+      };
+      const size_t e = g.start + g.length;
+      if (e > map.length) {
+        join(g.start, map.length);
+        join(0, e - map.length);
+      } else {
+        join(g.start, e);
+      }
+    }
     if (p.labelled) {
       MapLabel l;
       l.item = p.item;
@@ -703,13 +979,6 @@ void LayoutLine(const MapData& map, const MapFont& font, MapLayout& m) {
       m.labels.push_back(l);
     }
   }
-}
-
-double DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double len2 = dx * dx + dy * dy;
-  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // A map of a sequence: its features, the restriction sites of an enzyme list and the long
 // ORFs, first as items with positions (BuildMap), then placed on a picture of a given size
 // (LayoutMap): a circle for a circular molecule, a line otherwise. Labels are placed so that
-// none overlaps another; those that find no room are left off and counted.
+// none overlaps another and no leader line crosses another; an enzyme is named at all of its
+// sites or at none, and those that find no room are left off and counted.
 #include <cstddef>
 #include <functional>
 #include <limits>
@@ -25,6 +26,7 @@ enum class MapItemKind { Feature, Site, Orf };
 struct MapPiece {
   size_t start = 0;
   size_t length = 0;
+  bool operator==(const MapPiece&) const = default;
 };
 
 struct MapItem {
@@ -34,6 +36,8 @@ struct MapItem {
   std::string info;   // what hover shows
   Strand strand = Strand::None;
   std::vector<MapPiece> pieces;  // features and ORFs
+  bool joined = true;            // pieces drawn as exons joined by a thin line (not for order())
+  std::vector<MapPiece> gaps;    // what the thin lines span, clockwise from start
   size_t cut = 0;                // sites: the first base after the top-strand cut
   size_t cuts = 0;               // sites: how often that enzyme cuts
   Selection select;              // what a click selects in the sequence box
@@ -42,7 +46,7 @@ struct MapItem {
 struct MapOptions {
   bool circular = false;
   // Enzymes cutting 1 to maxCuts times are drawn; all that cut at all when allEnzymes.
-  size_t maxCuts = 2;
+  size_t maxCuts = 1;
   bool allEnzymes = false;
   size_t orfMinLength = 0;  // bases, stop codon included; 0 draws no ORFs
   // At most this many sites and ORFs are drawn (the rarest cutters and the longest ORFs),
@@ -57,6 +61,7 @@ struct MapData {
   size_t length = 0;
   bool circular = false;
   std::vector<MapItem> items;
+  std::string text;  // the sequence, for the bases of a close linear view
   size_t unreadable = 0;  // features not drawn: a location that cannot be read or lies past the end
   size_t sitesLeftOut = 0, orfsLeftOut = 0;  // beyond the options' limits
 };
@@ -101,6 +106,13 @@ struct MapTick {
   MapPoint from, to;
 };
 
+// Labels of a circle lie outside their ticks: the point of a name's box nearest the centre is
+// within this many degrees of the angle of its tick or arrow.
+constexpr double kMapLabelBound = 10;
+
+// A linear view draws its bases once a base is at least this many pixels wide.
+constexpr double kMapBaseWidth = 8;
+
 struct MapLabel {
   size_t item = 0;
   std::string text;
@@ -124,10 +136,16 @@ struct MapLayout {
   size_t from = 0, to = 0;
   std::string title, subtitle;
   std::vector<MapShape> shapes;
+  // Thin lines joining the pieces of one feature: a0..a1 at radius r0 (circle) or from x a0 to
+  // a1 at y r0 (line).
+  std::vector<MapShape> joins;
   std::vector<MapTick> ticks;
   std::vector<MapLabel> labels;
   std::vector<RulerMark> ruler;
   size_t hiddenLabels = 0;  // items drawn without their label for want of room
+  // A close linear view: the bases from..to, centred on their places, on the line at basesY.
+  std::string bases;
+  double basesY = 0;
 
   // The item under a point: a label, a site, then a feature or ORF (the last drawn first).
   std::optional<size_t> ItemAt(double x, double y) const;

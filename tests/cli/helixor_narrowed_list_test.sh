@@ -30,7 +30,7 @@ check "digest: an excepted enzyme is refused" "1 helixor-cli: $first_excepted is
 # no excepted one.
 "$hx" map ECOLAC.gb --all-enzymes --out map.svg 2> /dev/null; check "map exit" 0 "$?"
 cutting=$("$hx" cutters ECOLAC.gb | awk -F'\t' '$3 > 0 { print $1 }' | sort)
-labelled() { for n in $1; do grep -q ">$n<" map.svg && echo "$n"; done; }
+labelled() { for n in $1; do grep -qE ">$n( \([0-9]+\))?<" map.svg && echo "$n"; done; }
 check "map: every kept enzyme that cuts is labelled" "$cutting" "$(labelled "$cutting")"
 check "map: no excepted enzyme is labelled" "" "$(labelled "$excepted")"
 

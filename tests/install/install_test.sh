@@ -70,8 +70,8 @@ grep -q $'^EcoRI\tGAATTC\t' "$work/ECOLAC.res" || fail "EcoRI missing from the i
 (cd "$work" && "$prefix/bin/helixor-cli" map ECOLAC.gb --out map.svg 2>/dev/null) || fail "helixor-cli map failed from the installed copy"
 grep -q "lacZ" "$work/map.svg" || fail "the installed copy's map lacks lacZ"
 # The Map window of the installed program finds the list where the companions do, and
-# draws the sites of the enzymes cutting once or twice that `cutters` lists there.
-cutters=$(cd "$work" && "$prefix/bin/helixor-cli" cutters ECOLAC.gb --max 2 | cut -f1 | sort)
+# draws the sites of the unique cutters that `cutters` lists there.
+cutters=$(cd "$work" && "$prefix/bin/helixor-cli" cutters ECOLAC.gb --max 1 | cut -f1 | sort)
 [ "$(printf '%s\n' "$cutters" | wc -l)" -gt 20 ] || fail "the installed cutters lists too few enzymes: $cutters"
 grep -q "AatII" <<<"$cutters" || fail "the installed cutters lacks AatII"
 cp "$build/tests/install/map_window_probe" "$prefix/bin/"

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   if (!map || !digest) return 1;
   std::set<std::string> names;
   for (const helixor::MapItem& it : map->Map().items)
-    if (it.kind == helixor::MapItemKind::Site) names.insert(it.label);
+    if (it.kind == helixor::MapItemKind::Site) names.insert(it.label.substr(0, it.label.find(" (")));  // "PstI (2)"
   for (const std::string& n : names) std::printf("%s\n", n.c_str());
   std::fprintf(stderr, "map: %s\ndigest: %s\n", qPrintable(map->StatusText()), qPrintable(digest->Status().text()));
   w.CloseWithoutAsking();

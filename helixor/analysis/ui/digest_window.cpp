@@ -1,6 +1,9 @@
 #include "helixor/analysis/ui/digest_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,10 +20,13 @@
 #include <optional>
 
 #include "helixor/analysis/gel_layout.h"
+#include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/ui/gel_view.h"
 #include "platform/atomic_file.h"
+#include "platform/file_lookup.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
+#include "platform/ui/window_fit.h"
 
 namespace helixor {
 
@@ -43,11 +49,13 @@ class NumberItem : public QTableWidgetItem {
 
 QTableWidgetItem* CountItem(size_t n) { return new NumberItem(QString::number(n), static_cast<double>(n)); }
 
-// The positions of the list are 1-based first bases after each cut; a long run is cut short.
-QString PositionsText(const std::vector<size_t>& positions) {
+// Each cut as the 1-based base it follows (a cut at the origin of a circle follows the last
+// base); a long run is cut short.
+QString PositionsText(const std::vector<size_t>& positions, size_t length) {
   constexpr size_t kShown = 12;
   QStringList parts;
-  for (size_t i = 0; i < positions.size() && i < kShown; ++i) parts << QString::number(positions[i] + 1);
+  for (size_t i = 0; i < positions.size() && i < kShown; ++i)
+    parts << QString::number(positions[i] == 0 ? length : positions[i]);
   QString text = parts.join(", ");
   if (positions.size() > kShown) text += QStringLiteral(", ...");
   return text;
@@ -91,7 +99,13 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   auto* tables = new QSplitter(Qt::Vertical, left);
   enzymes_ = new QTableWidget(0, ColumnCount, tables);
   enzymes_->setObjectName("Enzymes");
-  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price", "Positions"});
+  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price / unit", "Cuts after base"});
+  enzymes_->horizontalHeaderItem(PriceColumn)
+      ->setToolTip("The price of one unit as the enzyme list gives it, in the currency of the catalogue it came from "
+                   "(the list does not name it).");
+  enzymes_->horizontalHeaderItem(PositionsColumn)
+      ->setToolTip("Each cut as the base it follows, counted from 1 (a .res file gives each site's first base "
+                   "instead).");
   enzymes_->setSelectionBehavior(QAbstractItemView::SelectRows);
   enzymes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   enzymes_->verticalHeader()->hide();
@@ -111,7 +125,13 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   digestStatus_->setWordWrap(true);
   fragmentTable_ = new QTableWidget(0, FragmentColumnCount, lower);
   fragmentTable_->setObjectName("Fragments");
-  fragmentTable_->setHorizontalHeaderLabels({"Start", "End", "Length", "Left end", "Right end"});
+  fragmentTable_->setHorizontalHeaderLabels(
+      {"Start", "End", "Length", "Left end", "Right end", "Left end type", "Right end type"});
+  fragmentTable_->horizontalHeaderItem(StartColumn)->setToolTip("The fragment's first base, counted from 1.");
+  fragmentTable_->horizontalHeaderItem(EndColumn)->setToolTip("The fragment's last base, counted from 1.");
+  fragmentTable_->horizontalHeaderItem(LeftEndColumn)
+      ->setToolTip("What the cut leaves: blunt, or a 5' or 3' overhang with its bases; \"?\" where the enzyme's "
+                   "cut field does not say how the other strand is cut.");
   fragmentTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   fragmentTable_->setSelectionMode(QAbstractItemView::SingleSelection);
   fragmentTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,6 +169,19 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   gelRow->addStretch(1);
   gelRow->addWidget(saveGel_);
   rightLayout->addLayout(gelRow);
+  auto* partialRow = new QHBoxLayout;
+  partial_ = new QCheckBox("&Partial digest, each site cut by", right);
+  partial_->setObjectName("Partial");
+  chance_ = new QSpinBox(right);
+  chance_->setObjectName("Chance");
+  chance_->setRange(1, 100);
+  chance_->setValue(50);
+  chance_->setSuffix(" %");
+  chance_->setEnabled(false);
+  partialRow->addWidget(partial_);
+  partialRow->addWidget(chance_);
+  partialRow->addStretch(1);
+  rightLayout->addLayout(partialRow);
   gel_ = new GelView(right);
   gel_->setToolTip(QString());
   rightLayout->addWidget(gel_, 1);
@@ -159,7 +192,7 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   split->setStretchFactor(1, 2);
   split->setSizes({640, 460});
   setCentralWidget(split);
-  resize(1100, 680);
+  platform::FitWindow(this, QSize(1100, 680), "Digest");  // cut to the screen, opened where last left
 
   recount_ = new QTimer(this);
   recount_->setSingleShot(true);
@@ -194,6 +227,11 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   });
   connect(upTo_, &QSpinBox::valueChanged, this, [this] { ApplyFilter(); });
   connect(ladder_, &QComboBox::currentIndexChanged, this, [this] { UpdateDigest(); });
+  connect(partial_, &QCheckBox::toggled, this, [this](bool on) {
+    chance_->setEnabled(on);
+    UpdateDigest();
+  });
+  connect(chance_, &QSpinBox::valueChanged, this, [this] { UpdateDigest(); });
   connect(cheapest_, &QPushButton::clicked, this, [this] { SortByPrice(); });
   connect(saveGel_, &QPushButton::clicked, this, [this] { SaveGelCommand(); });
   connect(enzymes_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -235,14 +273,16 @@ void DigestWindow::Refresh() {
   stale_ = false;
   FillEnzymes();
   SetChosen(ticked);
-  status_->setText(listMessage_.empty()
+  listStatus_ = (listMessage_.empty()
                        ? QString("%1 enzymes of %2 on %3 bp, %4")
                              .arg(counts_.size())
                              .arg(platform::DecodeForDisplay(path))
                              .arg(length_)
-                             .arg(circular_ ? "circular" : "linear") +
-                             (note.empty() ? QString() : "; " + platform::DecodeForDisplay(note))
+                             .arg(circular_ ? "circular" : "linear")
                        : platform::DecodeForDisplay(listMessage_));
+  listNote_ = note.empty() ? QString() : "; " + platform::DecodeForDisplay(note);
+  ReadLadders();
+  ApplyFilter();
 }
 
 void DigestWindow::FillEnzymes() {
@@ -261,11 +301,17 @@ void DigestWindow::FillEnzymes() {
     name->setFlags(name->flags() | Qt::ItemIsUserCheckable);
     name->setCheckState(Qt::Unchecked);
     enzymes_->setItem(r, NameColumn, name);
-    enzymes_->setItem(r, SiteColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.site)));
+    auto* site = new QTableWidgetItem(platform::DecodeForDisplay(e.site));
+    site->setToolTip(site->text());
+    enzymes_->setItem(r, SiteColumn, site);
     enzymes_->setItem(r, CutsColumn, CountItem(counts_[i].positions.size()));
-    enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions)));
-    enzymes_->setItem(r, MakerColumn, new QTableWidgetItem(platform::DecodeForDisplay(e.maker)));
-    enzymes_->setItem(r, PriceColumn, new NumberItem(platform::DecodeForDisplay(e.priceText), e.price));
+    enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions, length_)));
+    auto* maker = new QTableWidgetItem(platform::DecodeForDisplay(e.maker));
+    maker->setToolTip(maker->text());
+    enzymes_->setItem(r, MakerColumn, maker);
+    // A price the list writes "23." reads as the amount it is.
+    enzymes_->setItem(r, PriceColumn,
+                      new NumberItem(e.price ? QString::number(*e.price, 'f', 2) : platform::DecodeForDisplay(e.priceText), e.price));
   }
   enzymes_->setColumnHidden(MakerColumn, !list_.hasPrices);
   enzymes_->setColumnHidden(PriceColumn, !list_.hasPrices);
@@ -273,6 +319,11 @@ void DigestWindow::FillEnzymes() {
   enzymes_->setSortingEnabled(true);
   if (sortColumn >= 0 && sortColumn < ColumnCount) enzymes_->sortItems(sortColumn, sortOrder);
   enzymes_->resizeColumnsToContents();
+  // A long maker's name or site is cut short (its tip holds it whole), so the cut positions
+  // are in sight when the window opens.
+  const int cap = enzymes_->fontMetrics().averageCharWidth() * 22;
+  for (int c : {SiteColumn, MakerColumn})
+    if (enzymes_->columnWidth(c) > cap) enzymes_->setColumnWidth(c, cap);
   filling_ = false;
   ApplyFilter();
 }
@@ -306,6 +357,15 @@ void DigestWindow::ApplyFilter() {
     shown += keep;
   }
   enzymes_->setProperty("shownRows", shown);
+  // What the list holds, then what of it is shown and ticked.
+  if (!listStatus_.isEmpty() && listMessage_.empty()) {
+    int ticked = 0;
+    for (int r = 0; r < enzymes_->rowCount(); ++r)
+      if (const QTableWidgetItem* name = enzymes_->item(r, NameColumn); name && name->checkState() == Qt::Checked) ++ticked;
+    status_->setText(listStatus_ + QString("; %1 shown, %2 ticked").arg(shown).arg(ticked) + listNote_);
+  } else {
+    status_->setText(listStatus_);
+  }
 }
 
 void DigestWindow::SetFilter(Filter filter, int upTo) {
@@ -315,6 +375,12 @@ void DigestWindow::SetFilter(Filter filter, int upTo) {
 }
 
 void DigestWindow::SetLadder(LadderChoice choice) { ladder_->setCurrentIndex(choice); }
+
+void DigestWindow::SetPartial(bool on, int percent) {
+  chance_->setValue(percent);
+  partial_->setChecked(on);
+  UpdateDigest();
+}
 
 void DigestWindow::SetChosen(const std::vector<std::string>& names) {
   filling_ = true;
@@ -371,6 +437,11 @@ void DigestWindow::UpdateDigest() {
     fragmentTable_->setItem(r, LengthColumn, CountItem(f.length));
     fragmentTable_->setItem(r, LeftColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.left)));
     fragmentTable_->setItem(r, RightColumn, new QTableWidgetItem(f.circle ? QString("(uncut circle)") : EndText(f.right)));
+    if (!f.circle) {
+      const std::string& text = open_.Sequence();
+      fragmentTable_->setItem(r, LeftEndColumn, new QTableWidgetItem(EndKindText(f.left, f.start - 1, text)));
+      fragmentTable_->setItem(r, RightEndColumn, new QTableWidgetItem(EndKindText(f.right, f.end % length_, text)));
+    }
   }
   fragmentTable_->setSortingEnabled(true);
   fragmentTable_->resizeColumnsToContents();
@@ -388,21 +459,51 @@ void DigestWindow::UpdateDigest() {
     lane.ladder = true;
     return lane;
   };
-  auto digestLane = [&](const std::string& title, const std::vector<Fragment>& fragments) {
+  const bool partial = partial_->isChecked();
+  const double chance = chance_->value() / 100.0;
+  size_t tooMany = 0;
+  auto digestLane = [&](const std::string& title, const std::vector<Fragment>& fragments,
+                        const std::vector<const EnzymeCuts*>& by) {
     GelLaneInput lane;
     lane.title = title;
+    std::vector<size_t> cuts;
+    for (const EnzymeCuts* c : by) cuts.insert(cuts.end(), c->positions.begin(), c->positions.end());
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    if (partial && cuts.size() <= kMaxPartialCuts && !cuts.empty()) {
+      for (const PartialPiece& piece : PartialDigest(length_, cuts, circular_, chance)) {
+        lane.lengths.push_back(piece.length);
+        lane.amounts.push_back(piece.amount);
+      }
+      return lane;
+    }
+    if (partial && cuts.size() > kMaxPartialCuts) tooMany = std::max(tooMany, cuts.size());
     for (const Fragment& f : fragments) lane.lengths.push_back(f.length);
     lane.circle = fragments.size() == 1 && fragments[0].circle;
     return lane;
   };
-  lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
+  if (ladder > BothLadders && size_t(ladder - BothLadders - 1) < ownLadders_.size()) {
+    lanes.push_back(ladderLane(ownLadders_[size_t(ladder - BothLadders - 1)]));
+  } else {
+    lanes.push_back(ladderLane(ladders[ladder == HundredBpLadder ? 1 : 0]));
+  }
   std::string together;
   for (const EnzymeCuts* c : chosen) {
     // One enzyme alone is the digest already made.
-    lanes.push_back(digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_)));
+    lanes.push_back(
+        digestLane(c->enzyme->name, chosen.size() == 1 ? fragments_ : DigestFragments(length_, {*c}, circular_), {c}));
     together += (together.empty() ? "" : "+") + c->enzyme->name;
   }
-  if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_));
+  if (chosen.size() > 1) lanes.push_back(digestLane(together, fragments_, chosen));
+  if (tooMany > 0)
+    digestStatus_->setText(digestStatus_->text() +
+                           QString("; %1 cut places are too many for a partial digest (at most %2): the gel shows "
+                                   "the complete digest")
+                               .arg(tooMany)
+                               .arg(kMaxPartialCuts));
+  else if (partial && !chosen.empty())
+    digestStatus_->setText(digestStatus_->text() +
+                           QString("; the gel shows a partial digest, each site cut by %1 %").arg(chance_->value()));
   if (ladder == BothLadders) lanes.push_back(ladderLane(ladders[1]));
   gel_->SetLanes(std::move(lanes));
   saveGel_->setEnabled(!counts_.empty());
@@ -418,6 +519,69 @@ void DigestWindow::ShowDigestStatus(size_t ticked) {
   text += fragments_.size() == 1 ? QString("1 fragment") : QString("%1 fragments").arg(fragments_.size());
   if (fragments_.size() > static_cast<size_t>(listed)) text += QString(", the first %1 listed").arg(listed);
   digestStatus_->setText(text);
+}
+
+QString DigestWindow::EndKindText(const std::string& names, size_t cut, const std::string& text) const {
+  if (names.empty()) return QString();  // a linear end
+  // Two enzymes cutting at one place ("A/B") each say what they leave.
+  QStringList parts;
+  size_t from = 0;
+  while (from <= names.size()) {
+    const size_t slash = std::min(names.find('/', from), names.size());
+    const std::string name = names.substr(from, slash - from);
+    const auto e = std::find_if(list_.enzymes.begin(), list_.enzymes.end(), [&](const DigestEnzyme& d) { return d.name == name; });
+    const std::string kind = e == list_.enzymes.end() ? "?" : EndDescription(EndAt(*e, text, cut, circular_));
+    if (!parts.contains(QString::fromStdString(kind))) parts << QString::fromStdString(kind);
+    from = slash + 1;
+  }
+  return parts.join(" / ");
+}
+
+void DigestWindow::ReadLadders() {
+  const std::string path = platform::ResolveIgnoringCase(open_.DataDir(), kLaddersFile);
+  QFile file(QFile::decodeName(path.c_str()));
+  LaddersRead read;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    read = ParseLadders(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  }
+  // The built-in markers keep their places in the list; the file's others come after them.
+  ownLadders_.clear();
+  for (Ladder& l : read.ladders) {
+    const bool builtIn = std::any_of(GelLadders().begin(), GelLadders().end(), [&](const Ladder& b) { return b.name == l.name; });
+    if (!builtIn) ownLadders_.push_back(std::move(l));
+  }
+  const QString current = ladder_->currentText();
+  const QSignalBlocker block(ladder_);
+  while (ladder_->count() > BothLadders + 1) ladder_->removeItem(ladder_->count() - 1);
+  for (const Ladder& l : ownLadders_) ladder_->addItem(platform::DecodeForDisplay(l.name));
+  const int again = ladder_->findText(current);
+  ladder_->setCurrentIndex(again >= 0 ? again : OneKbLadder);
+  if (!read.problems.empty())
+    listNote_ += QString("; %1 %2").arg(platform::DecodeForDisplay(path), platform::DecodeForDisplay(read.problems.front())) +
+                 (read.problems.size() > 1 ? QString(" (and %1 more lines)").arg(read.problems.size() - 1) : QString());
+}
+
+QString DigestWindow::GelTitle() const {
+  const std::vector<std::string> chosen = Chosen();
+  QStringList names;
+  for (const std::string& n : chosen) names << platform::DecodeForDisplay(n);
+  return QString("%1 (%2 bp, %3), %4%5; %6")
+      .arg(QString::fromStdString(MapName(open_.document())))
+      .arg(length_)
+      .arg(circular_ ? "circular" : "linear")
+      .arg(names.isEmpty() ? QString("no enzyme") : names.join(", "))
+      .arg(partial_->isChecked() ? QString(", partial (each site cut by %1 %)").arg(chance_->value()) : QString())
+      .arg(QDate::currentDate().toString(Qt::ISODate));
+}
+
+QString DigestWindow::SuggestedGelName() const {
+  QString name = QString::fromStdString(MapName(open_.document()));
+  for (const std::string& n : Chosen()) name += "_" + platform::DecodeForDisplay(n);
+  // Only letters, digits and a few marks: an enzyme or record name holds no folder or option.
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber() && c != '_' && c != '-' && c != '.') c = '_';
+  return QString::fromStdString(open_.document().fileDir) + name + "_gel.png";
 }
 
 void DigestWindow::ChooseFragment(int row) {
@@ -439,13 +603,15 @@ void DigestWindow::ChooseFragment(int row) {
 }
 
 bool DigestWindow::SaveGel(const QString& path, QString& error, int width, int height) {
+  gel_->SetTitle(GelTitle());
   if (path.endsWith(".svg", Qt::CaseInsensitive)) return gel_->SaveSvg(path, width, height, error);
   return gel_->SavePng(path, width, height, error);
 }
 
 void DigestWindow::SaveGelCommand() {
   QString filter;
-  QString path = QFileDialog::getSaveFileName(this, "Save gel", QString(), "PNG image (*.png);;SVG drawing (*.svg)", &filter);
+  QString path =
+      QFileDialog::getSaveFileName(this, "Save gel", SuggestedGelName(), "PNG image (*.png);;SVG drawing (*.svg)", &filter);
   if (path.isEmpty()) return;
   // A name without its type gets the one chosen in the dialog.
   if (!path.endsWith(".png", Qt::CaseInsensitive) && !path.endsWith(".svg", Qt::CaseInsensitive))

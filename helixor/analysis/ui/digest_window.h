@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "helixor/analysis/digest.h"
+#include "helixor/analysis/gel_layout.h"
 #include "helixor/analysis/open_sequence.h"
 
 class QComboBox;
@@ -18,6 +19,8 @@ class QSpinBox;
 class QTableWidget;
 class QTimer;
 
+class QCheckBox;
+
 namespace helixor {
 
 class GelView;
@@ -26,10 +29,19 @@ class DigestWindow : public QMainWindow {
   Q_OBJECT
  public:
   enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, ColumnCount };
-  enum FragmentColumn { StartColumn, EndColumn, LengthColumn, LeftColumn, RightColumn, FragmentColumnCount };
+  enum FragmentColumn {
+    StartColumn,
+    EndColumn,
+    LengthColumn,
+    LeftColumn,
+    RightColumn,
+    LeftEndColumn,   // the end's kind: blunt, 5' or 3' overhang with its bases
+    RightEndColumn,
+    FragmentColumnCount
+  };
   // The entries of the filter list, in their order.
   enum Filter { AllEnzymes, NoCut, CutOnce, CutTwice, OneOrTwoCuts, UpToCuts };
-  // The entries of the ladder list.
+  // The entries of the ladder list; the ladders file's own markers follow them.
   enum LadderChoice { OneKbLadder, HundredBpLadder, BothLadders };
   // More fragments than this are counted and run on the gel, but not all listed.
   static constexpr int kListedFragments = 10000;
@@ -53,6 +65,8 @@ class DigestWindow : public QMainWindow {
 
   void SetFilter(Filter filter, int upTo = 3);
   void SetLadder(LadderChoice choice);
+  // Runs the digest lanes as partial digests, each cut place cut with `percent` in a hundred.
+  void SetPartial(bool on, int percent = 50);
   // Ticks exactly the enzymes of these names. A ticked enzyme stays listed whatever the
   // filter, so nothing digests that cannot be seen.
   void SetChosen(const std::vector<std::string>& names);
@@ -64,6 +78,9 @@ class DigestWindow : public QMainWindow {
   void ChooseFragment(int row);
   // PNG, or SVG for a name ending ".svg"; `error` says why when it fails.
   bool SaveGel(const QString& path, QString& error, int width = 720, int height = 560);
+  // What the saved gel says above it (sequence, enzymes, date) and the name offered for it.
+  QString GelTitle() const;
+  QString SuggestedGelName() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -75,6 +92,10 @@ class DigestWindow : public QMainWindow {
   void UpdateDigest();
   void SaveGelCommand();
   const DigestEnzyme* EnzymeOfRow(int row) const;
+  // The lab's own markers from the ladders file of the data folder, after the built-in ones.
+  void ReadLadders();
+  // The ends the enzymes named "A" or "A/B" leave at 0-based `cut`.
+  QString EndKindText(const std::string& names, size_t cut, const std::string& text) const;
 
   OpenSequence& open_;
   EditModel& model_;
@@ -90,10 +111,15 @@ class DigestWindow : public QMainWindow {
   bool circular_ = false;
   size_t length_ = 0;
   std::string listMessage_;
+  QString listStatus_;  // the list's line of the status, before what is shown and ticked
+  QString listNote_;
+  std::vector<Ladder> ownLadders_;    // and what the reader noted about the list, after them
 
   QComboBox* filter_ = nullptr;
   QSpinBox* upTo_ = nullptr;
   QComboBox* ladder_ = nullptr;
+  QCheckBox* partial_ = nullptr;
+  QSpinBox* chance_ = nullptr;  // percent
   QPushButton* cheapest_ = nullptr;
   QPushButton* saveGel_ = nullptr;
   QTableWidget* enzymes_ = nullptr;

@@ -47,6 +47,7 @@ QString BandText(const GelLane& lane, const GelBand& band) {
   QString text = platform::DecodeForDisplay(lane.title) + QStringLiteral(": %1 bp").arg(band.length);
   if (band.circle) text += QStringLiteral(", uncut circle");
   if (band.fragments > 1) text += QStringLiteral(" (%1 fragments)").arg(band.fragments);
+  if (band.amount > 0) text += QStringLiteral(", %1 per molecule digested").arg(band.amount, 0, 'g', 3);
   return text;
 }
 
@@ -131,13 +132,27 @@ bool WriteBytes(const QString& path, const QByteArray& bytes, QString& error) {
   return written.ok;
 }
 
+// The saved picture: the title over the gel, which takes the rest of the height.
+void PaintSaved(QPainter& p, const GelView& view, int width, int height) {
+  const int top = view.Title().isEmpty() ? 0 : std::min(GelView::kTitleHeight, height / 2);
+  if (top > 0) {
+    p.fillRect(QRect(0, 0, width, top), Qt::white);
+    p.setPen(QColor(40, 40, 40));
+    p.drawText(QRect(6, 0, width - 12, top), Qt::AlignLeft | Qt::AlignVCenter, view.Title());
+  }
+  p.save();
+  p.translate(0, top);
+  PaintGel(p, view.Layout(width, height - top));
+  p.restore();
+}
+
 }  // namespace
 
 bool GelView::SavePng(const QString& path, int width, int height, QString& error) const {
   QImage image(width, height, QImage::Format_RGB32);
   {
     QPainter p(&image);
-    PaintGel(p, Layout(width, height));
+    PaintSaved(p, *this, width, height);
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -157,13 +172,13 @@ bool GelView::SaveSvg(const QString& path, int width, int height, QString& error
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
-    svg.setTitle(QStringLiteral("Agarose gel"));
+    svg.setTitle(title_.isEmpty() ? QStringLiteral("Agarose gel") : title_);
     QPainter p;
     if (!p.begin(&svg)) {
       error = QStringLiteral("The drawing could not be made.");
       return false;
     }
-    PaintGel(p, Layout(width, height));
+    PaintSaved(p, *this, width, height);
     p.end();
   }
   return WriteBytes(path, bytes, error);

@@ -24,6 +24,9 @@ class GelView : public QWidget {
   explicit GelView(QWidget* parent = nullptr);
 
   void SetLanes(std::vector<GelLaneInput> lanes);
+  // A line the saved pictures carry above the gel (what was digested, when); none when empty.
+  void SetTitle(const QString& title) { title_ = title; }
+  const QString& Title() const { return title_; }
   const std::vector<GelLaneInput>& Lanes() const { return lanes_; }
   // The layout as drawn on the widget now, and as exported at another size.
   const GelLayout& Layout() const;
@@ -33,6 +36,8 @@ class GelView : public QWidget {
   // the file could not be written (the old file, if any, stays).
   bool SavePng(const QString& path, int width, int height, QString& error) const;
   bool SaveSvg(const QString& path, int width, int height, QString& error) const;
+  // The height the title takes at the top of a saved picture.
+  static constexpr int kTitleHeight = 24;
 
   QSize sizeHint() const override { return {520, 520}; }
   QSize minimumSizeHint() const override { return {280, 260}; }
@@ -43,6 +48,7 @@ class GelView : public QWidget {
 
  private:
   std::vector<GelLaneInput> lanes_;
+  QString title_;
   // The layout at the widget's size, made again only when the lanes or the size change: a
   // genome's digest has millions of fragments to group into bands.
   mutable GelLayout layout_;

@@ -128,6 +128,20 @@ void PaintMap(QPainter& p, const MapData& map, const MapLayout& m, std::optional
     p.drawText(box, Qt::AlignCenter, t);
   }
 
+  // The thin lines joining a feature's pieces, under the pieces.
+  for (const MapShape& j : m.joins) {
+    p.setPen(QPen(FeatureColour(map.items[j.item].key).darker(140), 1));
+    p.setBrush(Qt::NoBrush);
+    if (m.circular) {
+      const int steps = std::max(1, static_cast<int>(std::ceil((j.a1 - j.a0) / 1.0)));
+      QPolygonF arc;
+      for (int i = 0; i <= steps; ++i) arc << Polar(m, j.a0 + (j.a1 - j.a0) * i / steps, j.r0);
+      p.drawPolyline(arc);
+    } else {
+      p.drawLine(QPointF(j.a0, j.r0), QPointF(j.a1, j.r0));
+    }
+  }
+
   // Arrows.
   for (const MapShape& s : m.shapes) {
     const MapItem& it = map.items[s.item];
@@ -136,6 +150,16 @@ void PaintMap(QPainter& p, const MapData& map, const MapLayout& m, std::optional
     p.setPen(QPen(mark ? Qt::black : fill.darker(140), mark ? 2 : 0.8));
     p.setBrush(fill);
     p.drawPolygon(m.circular ? RingArrow(m, s) : BoxArrow(s));
+  }
+
+  // Bases of a close view, each centred on its place.
+  if (!m.circular && !m.bases.empty()) {
+    p.setPen(kInk);
+    const double scale = (m.x1 - m.x0) / double(std::max<size_t>(m.to - m.from, 1));
+    for (size_t i = 0; i < m.bases.size(); ++i) {
+      const double x = m.x0 + (double(i) + 0.5) * scale;
+      p.drawText(QRectF(x - scale / 2, m.basesY - 8, scale, 16), Qt::AlignCenter, QString(QChar(m.bases[i])));
+    }
   }
 
   // Sites.

@@ -26,6 +26,7 @@
 #include "helixor/analysis/ui/map_painter.h"
 #include "helixor/files/features.h"
 #include "platform/atomic_file.h"
+#include "platform/ui/window_fit.h"
 
 namespace helixor {
 
@@ -132,7 +133,7 @@ MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
   shape_->addItems({"As the sequence", "Linear", "Circular"});
   maxCuts_ = new QSpinBox(central);
   maxCuts_->setRange(1, 99);
-  maxCuts_->setValue(2);
+  maxCuts_->setValue(1);  // the unique cutters, as a plasmid map shows them
   allEnzymes_ = new QCheckBox("All enzymes", central);
   orfLength_ = new QSpinBox(central);
   orfLength_->setRange(0, 100000);
@@ -217,7 +218,7 @@ MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
     Refresh();
   });
   connect(orfLength_, &QSpinBox::valueChanged, this, refresh);
-  resize(1000, 720);
+  platform::FitWindow(this, QSize(1000, 720), "Map");  // cut to the screen, opened where last left
   Refresh();
 }
 

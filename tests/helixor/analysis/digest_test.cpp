@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <string>
@@ -173,6 +175,88 @@ TEST(DigestFragments, LinearCircularAndCombined) {
   for (const Fragment& f : sum) total += f.length;
   EXPECT_EQ(total, 100u);
   EXPECT_EQ(sum.size(), 4u);
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(EndAt, OverhangsAndBluntEndsFromTheSequence) {
+  // EcoRI G^AATTC, PstI CTGCA^G, HincII GTY^RAC, NotI GC^GGCCGC; Bsa's two cut numbers and a
+  // site that reads differently on the other strand leave the other strand's cut unknown.
+  struct Case {
+    DigestEnzyme enzyme;
+    std::string text;
+    size_t cut;
+    bool circular;
+    std::string end;
+  };
+  const std::vector<Case> cases = {
+      {Enzyme("EcoRI", "GAATTC", "2"), "CCGAATTCCC", 3, false, "5' overhang AATT"},
+      {Enzyme("PstI", "CTGCAG", "6"), "CCCTGCAGCC", 7, false, "3' overhang TGCA"},
+      {Enzyme("HincII", "GTYRAC", "4"), "CCGTCGACCC", 5, false, "blunt"},
+      {Enzyme("NotI", "GCGGCCGC", "3"), "AGCGGCCGCA", 3, false, "5' overhang GGCC"},
+      // On a circle the overhang runs across the origin.
+      {Enzyme("EcoRI", "GAATTC", "2"), "TTCCCCCGAA", 8, true, "5' overhang AATT"},
+      {Enzyme("Bsa", "GGTCTC", "7,11"), "AGGTCTCAAAAAA", 8, false, "?"},
+      {Enzyme("Odd", "GAGTC", "5"), "AAGAGTCAAA", 6, false, "?"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndDescription(EndAt(c.enzyme, c.text, c.cut, c.circular)), c.end) << c.enzyme.name << " in " << c.text;
+  }
+  // An overhang that would run off a linear end is not made up.
+  EXPECT_EQ(EndAt(Enzyme("EcoRI", "GAATTC", "2"), "GAAT", 1, false).kind, EndKind::Unknown);
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(PartialDigest, AmountsKeepTheDnaAndAllCutsGiveTheCompleteDigest) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> cuts;
+    bool circular;
+  };
+  const std::vector<Case> cases = {
+      {1000, {100, 400, 700}, false}, {1000, {100, 400, 700}, true}, {500, {250}, false},
+      {500, {250}, true},             {1000, {}, false},             {3000, {10, 20, 500, 2990}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cuts.size()) + (c.circular ? " round" : " straight"));
+    for (double p : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+      const std::vector<PartialPiece> pieces = PartialDigest(c.length, c.cuts, c.circular, p);
+      // However the cuts fall, every base ends up in some piece (or in a circle left whole).
+      double bases = c.circular ? std::pow(1 - p, double(c.cuts.size())) * double(c.length) : 0;
+      for (const PartialPiece& piece : pieces) bases += piece.amount * double(piece.length);
+      if (!(c.circular && c.cuts.empty())) {
+        EXPECT_NEAR(bases, double(c.length), 1e-9) << "p = " << p;
+      }
+    }
+    // Cut everywhere: exactly the fragments of the complete digest, one of each.
+    std::vector<size_t> whole;
+    for (const PartialPiece& piece : PartialDigest(c.length, c.cuts, c.circular, 1.0))
+      if (piece.amount > 0) whole.push_back(piece.length);
+    std::vector<size_t> complete;
+    EnzymeCuts cuts;
+    cuts.positions = c.cuts;
+    for (const Fragment& f : DigestFragments(c.length, {cuts}, c.circular))
+      if (!f.circle) complete.push_back(f.length);
+    std::sort(whole.begin(), whole.end());
+    std::sort(complete.begin(), complete.end());
+    EXPECT_EQ(whole, complete);
+  }
+  // Two sites at a half: the whole 1000 bp a quarter of the time, each end piece alone.
+  const std::vector<PartialPiece> two = PartialDigest(1000, {300, 600}, false, 0.5);
+  double whole = 0;
+  for (const PartialPiece& piece : two)
+    if (piece.length == 1000) whole += piece.amount;
+  EXPECT_NEAR(whole, 0.25, 1e-12);
+  EXPECT_TRUE(PartialDigest(100000, std::vector<size_t>(kMaxPartialCuts + 1, 0), false, 0.5).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QHelpEvent>
+#include <QDate>
 #include <QTest>
 #include <QToolTip>
 #include <QXmlStreamReader>
@@ -325,18 +326,21 @@ class DigestWindowTest : public QObject {
     QVERIFY2(window_->SaveGel(png, error, w, h), qPrintable(error));
     QImage image(png);
     QCOMPARE(image.size(), QSize(w, h));
-    auto lit = [&](double x, double y) { return qGray(image.pixel(int(x), int(std::lround(y)))) > 80; };
-    for (size_t l = 0; l < layout.lanes.size(); ++l) {
-      const helixor::GelLane& lane = layout.lanes[l];
+    // The title takes the top of the picture; the gel is laid out in the rest.
+    const int top = helixor::GelView::kTitleHeight;
+    const helixor::GelLayout saved = window_->Gel().Layout(w, h - top);
+    auto lit = [&](double x, double y) { return qGray(image.pixel(int(x), int(std::lround(y)) + top)) > 80; };
+    for (size_t l = 0; l < saved.lanes.size(); ++l) {
+      const helixor::GelLane& lane = saved.lanes[l];
       const double x = (lane.left + lane.right) / 2;
       for (const helixor::GelBand& b : lane.bands) QVERIFY2(lit(x, b.y), qPrintable(QString("lane %1, %2 bp").arg(l).arg(b.length)));
     }
     // Between Eone's two bands (1499 and 501) the gel is dark; beside the lanes too.
-    const helixor::GelLane& eone = layout.lanes[1];
+    const helixor::GelLane& eone = saved.lanes[1];
     QCOMPARE(eone.bands.size(), size_t(2));
     const double ex = (eone.left + eone.right) / 2;
     QVERIFY(!lit(ex, (eone.bands[0].y + eone.bands[1].y) / 2));
-    QVERIFY(!lit((eone.right + layout.lanes[2].left) / 2, eone.bands[0].y));
+    QVERIFY(!lit((eone.right + saved.lanes[2].left) / 2, eone.bands[0].y));
 
     const QString svg = QString::fromStdString(dir_->Path("gel.svg"));
     QVERIFY2(window_->SaveGel(svg, error, w, h), qPrintable(error));
@@ -354,6 +358,73 @@ class DigestWindowTest : public QObject {
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(words.contains("Eone+Btwo"));
     QVERIFY(words.contains("10000"));
+    // Above the gel: the sequence, the enzymes in list order and the day.
+    const QString title = window_->GelTitle();
+    QVERIFY2(title.contains("(2000 bp, linear)") && title.contains("Eone, Btwo") &&
+                 title.endsWith(QDate::currentDate().toString(Qt::ISODate)),
+             qPrintable(title));
+    QVERIFY(words.contains(title));
+    QVERIFY2(window_->SuggestedGelName().endsWith("_Eone_Btwo_gel.png"), qPrintable(window_->SuggestedGelName()));
+  }
+
+  void positionsAreTheBasesTheCutsFollowAndEndsAreNamed() {
+    QCOMPARE(window_->Enzymes().horizontalHeaderItem(DigestWindow::PositionsColumn)->text(), QString("Cuts after base"));
+    // GAATTC put at 501 (1-based): G^AATTC cuts after base 501.
+    QCOMPARE(window_->Enzymes().item(RowOf(window_->Enzymes(), "Eone"), DigestWindow::PositionsColumn)->text(), QString("501"));
+    window_->SetChosen({"Eone"});
+    const QTableWidget& f = window_->FragmentTable();
+    QCOMPARE(f.rowCount(), 2);
+    QCOMPARE(f.item(0, DigestWindow::EndColumn)->text(), QString("501"));
+    QCOMPARE(f.item(1, DigestWindow::StartColumn)->text(), QString("502"));
+    QCOMPARE(f.item(0, DigestWindow::RightEndColumn)->text(), QString("5' overhang AATT"));
+    QCOMPARE(f.item(1, DigestWindow::LeftEndColumn)->text(), QString("5' overhang AATT"));
+    QCOMPARE(f.item(0, DigestWindow::LeftEndColumn)->text(), QString());  // the linear end
+  }
+
+  void theLaddersFileAddsTheLabsOwnMarkers() {
+    dir_->Put("ladders.txt", "1 kb ladder: 10000 1000\nMine: 3000 1500 750\nBroken: 12 x\n");
+    window_->Refresh();
+    QComboBox* ladder = window_->findChild<QComboBox*>("Ladder");
+    QVERIFY(ladder);
+    // The built-in choices keep their places; a built-in name in the file adds nothing.
+    QCOMPARE(ladder->count(), 4);
+    QCOMPARE(ladder->itemText(DigestWindow::BothLadders), QString("1 kb and 100 bp ladders"));
+    QCOMPARE(ladder->itemText(3), QString("Mine"));
+    ladder->setCurrentIndex(3);
+    const helixor::GelLayout layout = window_->Gel().Layout(600, 480);
+    std::vector<size_t> bands;
+    for (const helixor::GelBand& b : layout.lanes.at(0).bands) bands.push_back(b.length);
+    QCOMPARE(bands, (std::vector<size_t>{3000, 1500, 750}));
+    QVERIFY2(window_->Status().text().contains("ladders.txt line 3: \"x\" is no band size in bp"),
+             qPrintable(window_->Status().text()));
+  }
+
+  void aPartialDigestRunsEveryPieceByItsAmount() {
+    window_->SetChosen({"Eone"});  // one cut after base 501 of 2000, linear
+    window_->SetPartial(true, 50);
+    const helixor::GelLayout layout = window_->Gel().Layout(600, 480);
+    const helixor::GelLane& lane = layout.lanes.at(1);
+    std::vector<size_t> lengths;
+    std::vector<double> amounts;
+    for (const helixor::GelBand& b : lane.bands) {
+      lengths.push_back(b.length);
+      amounts.push_back(b.amount);
+    }
+    QCOMPARE(lengths, (std::vector<size_t>{2000, 1499, 501}));
+    QCOMPARE(amounts, (std::vector<double>{0.5, 0.5, 0.5}));
+    // The uncut molecule carries the most DNA and glows the most.
+    QVERIFY(lane.bands[0].brightness > lane.bands[2].brightness);
+    QVERIFY(window_->GelTitle().contains("partial (each site cut by 50 %)"));
+    window_->SetPartial(false);
+    QCOMPARE(window_->Gel().Layout(600, 480).lanes.at(1).bands.size(), size_t(2));
+  }
+
+  void theStatusCountsWhatIsShownAndTicked() {
+    window_->SetFilter(DigestWindow::CutOnce);
+    window_->SetChosen({"Hthree"});  // three cuts, shown because it is ticked
+    QVERIFY2(window_->Status().text().endsWith("; 3 shown, 1 ticked"), qPrintable(window_->Status().text()));
+    window_->SetFilter(DigestWindow::AllEnzymes);
+    QVERIFY2(window_->Status().text().endsWith("; 6 shown, 1 ticked"), qPrintable(window_->Status().text()));
   }
 
   void aGelThatCannotBeWrittenKeepsTheOldFile() {

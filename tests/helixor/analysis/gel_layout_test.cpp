@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace helixor {
 namespace {
@@ -54,6 +58,48 @@ TEST(LayOutGel, LaddersLongestFirstAndAnEmptyGelHasAScale) {
   const GelLayout empty = LayOutGel({}, 200, 300);
   EXPECT_GT(empty.longest, empty.shortest);
   EXPECT_TRUE(std::isfinite(GelY(empty, 1000)));
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+TEST(ParseLadders, NamesAndSizesOrTheLineIsTold) {
+  const LaddersRead read = ParseLadders(
+      "# a comment\r\n"
+      "\n"
+      "Mine: 300 3000, 1500  750\r\n"
+      "Tabbed\t100 200 100\n"
+      "no sizes:\n"
+      ": 100 200\n"
+      "Bad: 100 2kb\n"
+      "Zero: 0 100\n"
+      "just words\n");
+  ASSERT_EQ(read.ladders.size(), 2u);
+  EXPECT_EQ(read.ladders[0].name, "Mine");
+  EXPECT_EQ(read.ladders[0].sizes, (std::vector<size_t>{3000, 1500, 750, 300}));  // longest first
+  EXPECT_EQ(read.ladders[1].name, "Tabbed");
+  EXPECT_EQ(read.ladders[1].sizes, (std::vector<size_t>{200, 100}));  // a size given twice is one band
+  EXPECT_EQ(read.problems, (std::vector<std::string>{"line 5: no band sizes",
+                                                     "line 6: a name, then a TAB or a colon and the band sizes",
+                                                     "line 7: \"2kb\" is no band size in bp",
+                                                     "line 8: \"0\" is no band size in bp",
+                                                     "line 9: a name, then a TAB or a colon and the band sizes"}));
+}
+
+TEST(ParseLadders, TheBundledFileHoldsTheBuiltInLadders) {
+  std::ifstream in(HX_SOURCE_DIR "/data/ladders.txt", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const LaddersRead read = ParseLadders(text);
+  EXPECT_TRUE(read.problems.empty());
+  ASSERT_EQ(read.ladders.size(), GelLadders().size());
+  for (size_t i = 0; i < read.ladders.size(); ++i) {
+    EXPECT_EQ(read.ladders[i].name, GelLadders()[i].name);
+    EXPECT_EQ(read.ladders[i].sizes, GelLadders()[i].sizes);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "helixor/core/sequence_tables.h"
@@ -178,15 +179,17 @@ TEST(BuildMap, SitesOfRareCuttersOrAll) {
     bool circular, all;
     std::vector<std::string> sites;
   };
+  // A name at one of several sites carries the count.
   const std::vector<Case> cases = {
-      {false, false, {"EcoRI@21", "EcoRI@121"}},
-      {true, false, {"EcoRI@21", "EcoRI@121", "BamHI@198"}},
-      {true, true, {"EcoRI@21", "EcoRI@121", "BamHI@198", "HindIII@41", "HindIII@81", "HindIII@161"}},
+      {false, false, {"EcoRI (2)@21", "EcoRI (2)@121"}},
+      {true, false, {"EcoRI (2)@21", "EcoRI (2)@121", "BamHI@198"}},
+      {true, true, {"EcoRI (2)@21", "EcoRI (2)@121", "BamHI@198", "HindIII (3)@41", "HindIII (3)@81", "HindIII (3)@161"}},
   };
   for (const Case& c : cases) {
     MapOptions o;
     o.circular = c.circular;
     o.allEnzymes = c.all;
+    o.maxCuts = 2;
     const MapData map = BuildMap("x", fx.text, {}, &fx.list, o);
     EXPECT_EQ(SiteNames(map), c.sites) << c.circular << c.all;
     for (const MapItem& it : map.items) EXPECT_EQ(it.select, (Selection{it.cut, 0}));
@@ -194,6 +197,8 @@ TEST(BuildMap, SitesOfRareCuttersOrAll) {
   MapOptions three;
   three.maxCuts = 3;
   EXPECT_EQ(SiteNames(BuildMap("x", fx.text, {}, &fx.list, three)).size(), 5u);
+  // By default only the unique cutters.
+  EXPECT_EQ(SiteNames(BuildMap("x", fx.text, {}, &fx.list, Shape(true))), (std::vector<std::string>{"BamHI@198"}));
 }
 
 TEST(BuildMap, TooManySitesOrOrfsKeepTheRarestAndTheLongest) {
@@ -203,7 +208,7 @@ TEST(BuildMap, TooManySitesOrOrfsKeepTheRarestAndTheLongest) {
   o.allEnzymes = true;
   o.maxSites = 4;  // EcoRI (2) and BamHI (1) fit, HindIII (3) does not
   const MapData map = BuildMap("x", fx.text, {}, &fx.list, o);
-  EXPECT_EQ(SiteNames(map), (std::vector<std::string>{"EcoRI@21", "EcoRI@121", "BamHI@198"}));
+  EXPECT_EQ(SiteNames(map), (std::vector<std::string>{"EcoRI (2)@21", "EcoRI (2)@121", "BamHI@198"}));
   EXPECT_EQ(map.sitesLeftOut, 3u);
 
   const std::string text = Bases(20000, 3);
@@ -252,6 +257,92 @@ TEST(BuildMap, NamesLoseControlCharactersAndLongOnesAreCut) {
   ASSERT_EQ(map.items.size(), 2u);
   EXPECT_EQ(map.items[0].label, "a b c");
   EXPECT_EQ(map.items[1].label, std::string(25, 'x') + "...");
+}
+
+Feature WithQualifiers(std::string key, std::vector<std::pair<std::string, std::string>> qualifiers, size_t at) {
+  Feature f = MakeFeature(std::move(key), "", {{at, at + 10}});
+  f.qualifiers = std::move(qualifiers);
+  return f;
+}
+
+TEST(BuildMap, FeatureLabelsFollowTheQualifiersOrder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> qualifiers;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {{{"note", "a note"}, {"gene", "lacZ"}, {"label", "my lacZ"}}, "my lacZ"},
+      {{{"product", "permease"}, {"gene", "lacY"}}, "lacY"},
+      {{{"note", "a note"}, {"product", "permease"}}, "permease"},
+      {{{"note", "a note"}, {"standard_name", "ori"}}, "ori"},
+      {{{"note", "c in wild-type"}}, "c in wild-type"},
+      {{{"gene", ""}, {"db_xref", "GI:1"}}, "misc_feature"},  // nothing to name it: the key
+  };
+  for (const Case& c : cases) {
+    const MapData map = BuildMap("x", std::string(100, 'A'), {WithQualifiers("misc_feature", c.qualifiers, 5)}, nullptr, {});
+    ASSERT_EQ(map.items.size(), 1u);
+    EXPECT_EQ(map.items[0].label, c.label);
+  }
+}
+
+TEST(BuildMap, AGeneItsMrnaAndCdsOfOneNameAreLabelledOnce) {
+  const std::vector<Feature> fs = {
+      WithQualifiers("gene", {{"gene", "lacI"}}, 0),      WithQualifiers("mRNA", {{"gene", "lacI"}}, 0),
+      WithQualifiers("CDS", {{"gene", "lacI"}}, 0),       WithQualifiers("CDS", {{"gene", "lacZ"}}, 20),
+      WithQualifiers("misc_feature", {{"gene", "lacI"}}, 40),  // another kind of thing keeps its name
+  };
+  const MapData map = BuildMap("x", std::string(100, 'A'), fs, nullptr, {});
+  std::vector<std::string> labels;
+  for (const MapItem& it : map.items) labels.push_back(it.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"lacI", "", "", "lacZ", "lacI"}));
+  EXPECT_NE(map.items[2].info.find("lacI"), std::string::npos);  // the hover still names it
+}
+
+TEST(LayoutMap, PiecesAreExonsJoinedByThinLines) {
+  const std::string text(1000, 'A');
+  Feature spliced = MakeFeature("CDS", "s", {{100, 200}, {300, 400}, {600, 700}});
+  Feature reverse = MakeFeature("CDS", "r", {{800, 850, Strand::Reverse}, {700, 750, Strand::Reverse}});
+  Feature ordered = MakeFeature("misc_feature", "o", {{10, 20}, {40, 50}});
+  ordered.order = true;
+  Feature wrap = MakeFeature("CDS", "w", {{950, 1000}, {0, 30}});
+  for (bool circular : {false, true}) {
+    SCOPED_TRACE(circular);
+    const MapData map = BuildMap("x", text, {spliced, reverse, ordered, wrap}, nullptr, Shape(circular));
+    ASSERT_EQ(map.items.size(), 4u);
+    EXPECT_EQ(map.items[0].gaps, (std::vector<MapPiece>{{200, 100}, {400, 200}}));
+    EXPECT_EQ(map.items[1].gaps, (std::vector<MapPiece>{{750, 50}}));
+    EXPECT_TRUE(map.items[2].gaps.empty());            // order(): the pieces need not be joined
+    EXPECT_TRUE(map.items[3].gaps.empty());            // across the origin the pieces touch
+    const MapLayout m = LayoutMap(map, FixedFont(), 800);
+    std::vector<const MapShape*> joins;
+    for (const MapShape& j : m.joins)
+      if (j.item == 0) joins.push_back(&j);
+    ASSERT_EQ(joins.size(), 2u);
+    // Each line runs from the end of one piece to the start of the next, through its middle.
+    std::vector<const MapShape*> boxes;
+    for (const MapShape& s : m.shapes)
+      if (s.item == 0) boxes.push_back(&s);
+    ASSERT_EQ(boxes.size(), 3u);
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_NEAR(joins[k]->a0, boxes[k]->a1, 1e-9);
+      EXPECT_NEAR(joins[k]->a1, boxes[k + 1]->a0, 1e-9);
+      EXPECT_NEAR(joins[k]->r0, (boxes[k]->r0 + boxes[k]->r1) / 2, 1e-9);
+    }
+  }
+  // A gap across the origin of a circle, as a join over it writes it.
+  Feature over = MakeFeature("CDS", "v", {{900, 950}, {50, 100}});
+  const MapData round = BuildMap("x", text, {over}, nullptr, Shape(true));
+  EXPECT_EQ(round.items[0].gaps, (std::vector<MapPiece>{{950, 100}}));
+}
+
+TEST(LayoutMap, ACloseLinearViewShowsItsBases) {
+  const std::string text = Bases(2000, 7);
+  const MapData map = BuildMap("x", text, {}, nullptr, {});
+  const MapLayout close = LayoutMap(map, FixedFont(), 1000, 0, 500, 540);
+  EXPECT_EQ(close.bases, text.substr(500, 40));
+  EXPECT_GT(close.basesY, close.y);
+  const MapLayout far = LayoutMap(map, FixedFont(), 1000, 0, 0, 2000);
+  EXPECT_TRUE(far.bases.empty());  // half a pixel a base: none drawn
 }
 
 TEST(LayoutMap, TinyAndEmptySequencesLayOut) {
@@ -319,12 +410,16 @@ TEST(LayoutMap, LabelsNeverOverlapAndEveryItemIsDrawn) {
     bool circular;
     size_t features, length;
     double width;
+    size_t sites;
   };
-  const std::vector<Case> cases = {
-      {true, 12, 5000, 800}, {false, 12, 5000, 1000}, {true, 400, 200000, 700}, {false, 400, 200000, 900}};
+  // A line stacks its site names in rows, so only far more names than rows hold leave some off.
+  const std::vector<Case> cases = {{true, 12, 5000, 800, 20},
+                                   {false, 12, 5000, 1000, 20},
+                                   {true, 400, 200000, 700, 400},
+                                   {false, 400, 200000, 900, 3000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.circular) + " " + std::to_string(c.features));
-    const MapData map = Crowded(c.circular, c.features, c.length, c.features == 12 ? 20 : 400);
+    const MapData map = Crowded(c.circular, c.features, c.length, c.sites);
     const MapLayout m = LayoutMap(map, FixedFont(), c.width);
     ExpectLabelsSound(map, m);
     ExpectEveryItemDrawn(map, m);

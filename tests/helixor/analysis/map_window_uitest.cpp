@@ -66,7 +66,10 @@ class MapWindowTest : public QObject {
   size_t ItemNamed(MapItemKind kind, const std::string& key, const std::string& label) {
     const auto& items = window_->Map().items;
     for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].kind == kind && items[i].key == key && items[i].label == label) return i;
+      // A CDS under a gene of its name carries no label of its own; its hover text names it.
+      if (items[i].kind == kind && items[i].key == key &&
+          (items[i].label == label || items[i].info.rfind(key + " " + label + " ", 0) == 0))
+        return i;
     return items.size();
   }
 

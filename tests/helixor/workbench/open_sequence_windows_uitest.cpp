@@ -67,7 +67,7 @@ Names DigestNames(const DigestWindow& w, bool cuttingOnly) {
 Names MapSiteNames(const MapWindow& w) {
   Names names;
   for (const helixor::MapItem& it : w.Map().items)
-    if (it.kind == helixor::MapItemKind::Site) names.insert(it.label);
+    if (it.kind == helixor::MapItemKind::Site) names.insert(it.label.substr(0, it.label.find(" (")));  // "PstI (2)"
   return names;
 }
 
