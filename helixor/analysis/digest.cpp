@@ -254,10 +254,11 @@ std::vector<long> SiteStarts(const SiteText& text, const std::string& site, bool
 
 FragmentEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular) {
   FragmentEnd end;
-  if (!enzyme.palindromic || enzyme.cutText.find(',') != std::string::npos || enzyme.site.empty()) return end;
+  if (enzyme.site.empty()) return end;
   const long site = static_cast<long>(enzyme.site.size());
-  // The bottom strand is cut as far from the site's end as the top one from its start.
-  const long overhang = site - 2 * (enzyme.topCut - 1);
+  // The list's cut convention: L + 1 - a - b bases between the two strands' cuts, the same
+  // from either strand's site (a palindrome's b mirrors a).
+  const long overhang = site + 1 - enzyme.topCut - enzyme.bottomCut;
   const size_t n = text.size();
   const size_t length = static_cast<size_t>(overhang < 0 ? -overhang : overhang);
   if (overhang == 0) {

@@ -60,9 +60,9 @@ struct FragmentEnd {
   std::string bases;  // the single-stranded bases of an overhang, top strand, as the text has them
 };
 
-// The end `enzyme` leaves where its top-strand cut lies just before 0-based `cut` of `text`.
-// Worked out for a palindromic site with one cut number, whose two strands are cut
-// symmetrically; for the others the list's cut field alone does not say it: Unknown.
+// The end `enzyme` leaves where its top-strand cut lies just before 0-based `cut` of `text`,
+// by the list's cut convention (L + 1 - a - b: positive a 5' overhang, negative a 3' one).
+// Unknown where the overhang would run off a linear end.
 FragmentEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular);
 
 // "5' overhang AATT", "3' overhang TGCA", "blunt" or "?".

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "helixor/core/sequence_tables.h"
+#include "tests/support/plain_files.h"
 
 namespace helixor {
 namespace {
@@ -332,6 +334,32 @@ TEST(Spans, ReadAsOneBasedInclusiveAndSayWhatIsWrong) {
       EXPECT_EQ(why, c.why);
     }
   }
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+// The plan's cut ends and the Digest window's fragment ends are one rule: over the shipped
+// list on a random circle, every cut's overhang is the same by both.
+TEST(CutEnds, AgreeWithTheDigestsFragmentEnds) {
+  std::mt19937 rng(20270102);
+  std::string circle(20000, 'A');
+  for (char& c : circle) c = "ACGT"[rng() & 3];
+  const EnzymeList list = ParseEnzymeList(hxtest::SlurpFile(HX_SOURCE_DIR "/data/Cutbase.dat"));
+  ASSERT_GT(list.enzymes.size(), 200u);
+  size_t compared = 0;
+  for (const DigestEnzyme& e : list.enzymes) {
+    for (const CutEnd& cut : EnzymeCutEnds(circle, true, e)) {
+      const FragmentEnd end = EndAt(e, circle, static_cast<size_t>(cut.top), true);
+      const std::string want = cut.delta == 0 ? "blunt" : std::string(cut.Kind()) + " " + cut.overhang;
+      ASSERT_EQ(EndDescription(end), want) << e.name << " at " << cut.top;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000u);
 }
 
 }  // namespace

@@ -184,8 +184,8 @@ namespace helixor {
 namespace {
 
 TEST(EndAt, OverhangsAndBluntEndsFromTheSequence) {
-  // EcoRI G^AATTC, PstI CTGCA^G, HincII GTY^RAC, NotI GC^GGCCGC; Bsa's two cut numbers and a
-  // site that reads differently on the other strand leave the other strand's cut unknown.
+  // EcoRI G^AATTC, PstI CTGCA^G, HincII GTY^RAC, NotI GC^GGCCGC, and sites with two cut
+  // numbers or none that mirrors.
   struct Case {
     DigestEnzyme enzyme;
     std::string text;
@@ -200,8 +200,13 @@ TEST(EndAt, OverhangsAndBluntEndsFromTheSequence) {
       {Enzyme("NotI", "GCGGCCGC", "3"), "AGCGGCCGCA", 3, false, "5' overhang GGCC"},
       // On a circle the overhang runs across the origin.
       {Enzyme("EcoRI", "GAATTC", "2"), "TTCCCCCGAA", 8, true, "5' overhang AATT"},
+      // Two cut numbers: FokI GGATG(9/13) leaves four bases; a site on the other strand the same.
+      {Enzyme("FokI", "GGATG", "15,-13"), "AAGGATGAAAAAAAAACCGTAAAA", 16, false, "5' overhang CCGT"},
+      {Enzyme("FokI", "GGATG", "15,-13"), "AAAATTTTCCCCCCCCCCATCCAA", 5, false, "5' overhang TTTC"},
+      // One number on a site that is no palindrome stands for both: L + 1 - 2a = -4.
+      {Enzyme("Odd", "GAGTC", "5"), "AAGAGTCAAA", 6, false, "3' overhang GAGT"},
+      // An overhang that would begin before a linear molecule is not made up.
       {Enzyme("Bsa", "GGTCTC", "7,11"), "AGGTCTCAAAAAA", 8, false, "?"},
-      {Enzyme("Odd", "GAGTC", "5"), "AAGAGTCAAA", 6, false, "?"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EndDescription(EndAt(c.enzyme, c.text, c.cut, c.circular)), c.end) << c.enzyme.name << " in " << c.text;
