@@ -48,40 +48,6 @@ void AddCommon(CLI::App& sub, Common& common) {
   sub.add_flag("--ecoki", common.ecoKI, "with --host: the host methylates EcoKI sites too");
 }
 
-// The state of each cut of `cuts` in the host: sites are matched by their top-strand cut.
-std::vector<helixor::SiteCut> CutStates(const Common& options, const helixor::SiteText& text,
-                                        const helixor::MethylatedBases& marks, bool circular,
-                                        const helixor::EnzymeCuts& cuts) {
-  std::vector<helixor::SiteCut> states(cuts.positions.size(), helixor::SiteCut::Cuts);
-  const helixor::MethylationRow* row = options.tables.methylation.Find(cuts.enzyme->name);
-  const std::vector<helixor::CutEnd> ends = helixor::EnzymeCutEnds(text, circular, *cuts.enzyme, &marks, row);
-  for (size_t i = 0; i < cuts.positions.size(); ++i) {
-    // Where two sites cut at one place, the one that cuts wins.
-    bool found = false;
-    for (const helixor::CutEnd& end : ends) {
-      if (static_cast<size_t>(end.top) != cuts.positions[i]) continue;
-      if (!found || end.state == helixor::SiteCut::Cuts) states[i] = end.state;
-      found = true;
-    }
-  }
-  return states;
-}
-
-// Only the cuts that will be made: blocked ones go, impaired ones stay but are listed.
-void KeepCutting(helixor::EnzymeCuts& cuts, const std::vector<helixor::SiteCut>& states,
-                 std::vector<size_t>& blocked, std::vector<size_t>& impaired) {
-  std::vector<size_t> kept;
-  for (size_t i = 0; i < cuts.positions.size(); ++i) {
-    if (states[i] == helixor::SiteCut::Blocked) {
-      blocked.push_back(cuts.positions[i]);
-    } else {
-      if (states[i] == helixor::SiteCut::Impaired) impaired.push_back(cuts.positions[i]);
-      kept.push_back(cuts.positions[i]);
-    }
-  }
-  cuts.positions = std::move(kept);
-}
-
 std::string Positions(const std::vector<size_t>& positions) {
   std::string out;
   for (size_t i = 0; i < positions.size(); ++i) out += (i ? "," : "") + std::to_string(positions[i] + 1);
@@ -169,18 +135,15 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                          }
                          std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.Text(), *o->named, circular);
                          if (o->common.methylation) {
-                           const std::string upper = platform::UpperAsciiCopy(file.Text());
-                           const helixor::SiteText text(upper);
-                           const helixor::MethylatedBases marks(upper, circular, *o->common.methylation);
-                           for (helixor::EnzymeCuts& c : cuts) {
-                             std::vector<size_t> blocked, impaired;
-                             KeepCutting(c, CutStates(o->common, text, marks, circular, c), blocked, impaired);
-                             if (!blocked.empty())
+                           const helixor::MethylationSplit split = helixor::KeepWhereItCuts(
+                               file.Text(), circular, *o->common.methylation, o->common.tables.methylation, cuts);
+                           for (size_t i = 0; i < cuts.size(); ++i) {
+                             if (!split.blocked[i].empty())
                                std::fprintf(stderr, "%s: %s: blocked by methylation at %s (not cut)\n", kProgram,
-                                            Shown(c.enzyme->name).c_str(), Positions(blocked).c_str());
-                             if (!impaired.empty())
+                                            Shown(cuts[i].enzyme->name).c_str(), Positions(split.blocked[i]).c_str());
+                             if (!split.impaired[i].empty())
                                std::fprintf(stderr, "%s: %s: impaired by methylation at %s (cut slowly)\n", kProgram,
-                                            Shown(c.enzyme->name).c_str(), Positions(impaired).c_str());
+                                            Shown(cuts[i].enzyme->name).c_str(), Positions(split.impaired[i]).c_str());
                            }
                          }
                          const auto fragments = helixor::DigestFragments(file.Text().size(), cuts, circular);
@@ -244,18 +207,16 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                            helixor::EnzymeCuts cuts;
                            std::vector<size_t> blocked, impaired;
                          };
-                         std::vector<Row> rows;
-                         for (helixor::EnzymeCuts& c : helixor::CountCuts(file.Text(), list, circular))
-                           rows.push_back(Row{std::move(c), {}, {}});
+                         std::vector<helixor::EnzymeCuts> counted = helixor::CountCuts(file.Text(), list, circular);
                          // With a host, the cuts counted are those that will be made.
-                         if (o->common.methylation) {
-                           const std::string upper = platform::UpperAsciiCopy(file.Text());
-                           const helixor::SiteText text(upper);
-                           const helixor::MethylatedBases marks(upper, circular, *o->common.methylation);
-                           for (Row& r : rows)
-                             KeepCutting(r.cuts, CutStates(o->common, text, marks, circular, r.cuts), r.blocked,
-                                         r.impaired);
-                         }
+                         helixor::MethylationSplit split;
+                         if (o->common.methylation)
+                           split = helixor::KeepWhereItCuts(file.Text(), circular, *o->common.methylation,
+                                                            o->common.tables.methylation, counted);
+                         std::vector<Row> rows;
+                         for (size_t i = 0; i < counted.size(); ++i)
+                           rows.push_back(Row{std::move(counted[i]), o->common.methylation ? split.blocked[i] : std::vector<size_t>{},
+                                              o->common.methylation ? split.impaired[i] : std::vector<size_t>{}});
                          std::erase_if(rows, [&](const Row& r) {
                            const size_t n = r.cuts.positions.size();
                            return (o->exactly && n != *o->exactly) || (o->most && (n == 0 || n > *o->most));

@@ -38,6 +38,16 @@ std::vector<CutEnd> EnzymeCutEnds(std::string_view upper, bool circular, const D
 std::vector<CutEnd> EnzymeCutEnds(const SiteText& text, bool circular, const DigestEnzyme& enzyme,
                                   const MethylatedBases* marks = nullptr, const MethylationRow* row = nullptr);
 
+// The cuts that will be made in the host: a cut whose site the host's methylation blocks is
+// taken out of `cuts` into `blocked`; an impaired one stays and is named in `impaired`. Both
+// lists follow the order of `cuts`.
+struct MethylationSplit {
+  std::vector<std::vector<size_t>> blocked, impaired;
+  size_t Blocked() const;
+};
+MethylationSplit KeepWhereItCuts(std::string_view text, bool circular, const HostMethylation& host,
+                                 const MethylationTable& table, std::vector<EnzymeCuts>& cuts);
+
 // Reaction buffers by enzyme, from the buffer table (name TAB buffer numbers). The numbers
 // are read as the set of buffers an enzyme works in: "23" works in 2 and in 3.
 struct BufferTable {

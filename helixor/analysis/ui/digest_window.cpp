@@ -23,6 +23,7 @@
 #include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/ui/gel_view.h"
 #include "platform/atomic_file.h"
+#include "platform/install_paths.h"
 #include "platform/file_lookup.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/text_codec.h"
@@ -99,7 +100,12 @@ DigestWindow::DigestWindow(OpenSequence& open, QWidget* parent)
   auto* tables = new QSplitter(Qt::Vertical, left);
   enzymes_ = new QTableWidget(0, ColumnCount, tables);
   enzymes_->setObjectName("Enzymes");
-  enzymes_->setHorizontalHeaderLabels({"Enzyme", "Site", "Cuts", "Maker", "Price / unit", "Cuts after base"});
+  enzymes_->setHorizontalHeaderLabels(
+      {"Enzyme", "Site", "Cuts", "Maker", "Price / unit", "Cuts after base", "Methylation"});
+  enzymes_->horizontalHeaderItem(MethylationColumn)
+      ->setToolTip("Sites the methylation of the host chosen in Setup blocks (not counted among the cuts, and not "
+                   "cut in the digest) or impairs, as the base each cut would follow");
+  enzymes_->horizontalHeaderItem(CutsColumn)->setToolTip("The cuts that will be made in the host chosen in Setup");
   enzymes_->horizontalHeaderItem(PriceColumn)
       ->setToolTip("The price of one unit as the enzyme list gives it, in the currency of the catalogue it came from "
                    "(the list does not name it).");
@@ -269,6 +275,15 @@ void DigestWindow::Refresh() {
     std::optional<platform::BusyCursor> busy;
     if (text.size() > 1000000) busy.emplace();
     counts_ = CountCuts(text, list_, circular_);
+    // Only the cuts that will be made count: the host's methylation may block some sites.
+    const Host host = HostFromIndex(open_.settings().hostMethylation).value_or(Host::EColiDamDcm);
+    const HostMethylation marks = HostMethylation::Of(host, open_.settings().ecoKIMethylation);
+    const PlanTables tables = ReadPlanTables(path, platform::DataDir(), marks.Any());
+    methylation_ = KeepWhereItCuts(text, circular_, marks, tables.methylation, counts_);
+    hostNote_ = marks.Any() ? QString(", grown in %1: %2 sites blocked")
+                                  .arg(QString::fromLatin1(HostText(host)))
+                                  .arg(methylation_.Blocked())
+                            : QString();
   }
   stale_ = false;
   FillEnzymes();
@@ -278,7 +293,8 @@ void DigestWindow::Refresh() {
                              .arg(counts_.size())
                              .arg(platform::DecodeForDisplay(path))
                              .arg(length_)
-                             .arg(circular_ ? "circular" : "linear")
+                             .arg(circular_ ? "circular" : "linear") +
+                             hostNote_
                        : platform::DecodeForDisplay(listMessage_));
   listNote_ = note.empty() ? QString() : "; " + platform::DecodeForDisplay(note);
   ReadLadders();
@@ -306,6 +322,12 @@ void DigestWindow::FillEnzymes() {
     enzymes_->setItem(r, SiteColumn, site);
     enzymes_->setItem(r, CutsColumn, CountItem(counts_[i].positions.size()));
     enzymes_->setItem(r, PositionsColumn, new QTableWidgetItem(PositionsText(counts_[i].positions, length_)));
+    QStringList marks;
+    if (i < methylation_.blocked.size() && !methylation_.blocked[i].empty())
+      marks << "blocked " + PositionsText(methylation_.blocked[i], length_);
+    if (i < methylation_.impaired.size() && !methylation_.impaired[i].empty())
+      marks << "impaired " + PositionsText(methylation_.impaired[i], length_);
+    enzymes_->setItem(r, MethylationColumn, new QTableWidgetItem(marks.join("; ")));
     auto* maker = new QTableWidgetItem(platform::DecodeForDisplay(e.maker));
     maker->setToolTip(maker->text());
     enzymes_->setItem(r, MakerColumn, maker);

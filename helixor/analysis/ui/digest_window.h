@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "helixor/analysis/cloning_plan.h"
 #include "helixor/analysis/digest.h"
 #include "helixor/analysis/gel_layout.h"
 #include "helixor/analysis/open_sequence.h"
@@ -28,7 +29,7 @@ class GelView;
 class DigestWindow : public QMainWindow {
   Q_OBJECT
  public:
-  enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, ColumnCount };
+  enum Column { NameColumn, SiteColumn, CutsColumn, MakerColumn, PriceColumn, PositionsColumn, MethylationColumn, ColumnCount };
   enum FragmentColumn {
     StartColumn,
     EndColumn,
@@ -54,7 +55,9 @@ class DigestWindow : public QMainWindow {
   void Refresh();
 
   const EnzymeList& List() const { return list_; }
+  // The cuts that will be made: a site the host's methylation blocks is not among them.
   const std::vector<EnzymeCuts>& Counts() const { return counts_; }
+  const MethylationSplit& Methylation() const { return methylation_; }
   bool Circular() const { return circular_; }
   const std::vector<Fragment>& Fragments() const { return fragments_; }
 
@@ -107,10 +110,13 @@ class DigestWindow : public QMainWindow {
 
   EnzymeList list_;
   std::vector<EnzymeCuts> counts_;
+  // The cuts the host's methylation blocks (taken out of counts_) or impairs, by enzyme.
+  MethylationSplit methylation_;
   std::vector<Fragment> fragments_;
   bool circular_ = false;
   size_t length_ = 0;
   std::string listMessage_;
+  QString hostNote_;    // what the host's methylation blocks, for the status
   QString listStatus_;  // the list's line of the status, before what is shown and ticked
   QString listNote_;
   std::vector<Ladder> ownLadders_;    // and what the reader noted about the list, after them
