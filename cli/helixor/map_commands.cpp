@@ -9,7 +9,9 @@
 #include "commands.h"
 #include "companion.h"
 #include "paint_calls.h"
+#include "helixor/analysis/cloning_plan.h"
 #include "helixor/analysis/map_layout.h"
+#include "platform/install_paths.h"
 
 // The map of a sequence written as a picture, without a window.
 namespace helixor_cli {
@@ -26,6 +28,8 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
     bool all = false;
     size_t maxCuts = 2;
     size_t orfs = 0;
+    std::string host;
+    bool ecoKI = false;
   };
   auto o = std::make_shared<Map>();
   CLI::App* sub = app.add_subcommand(
@@ -40,6 +44,9 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
   sub->add_option("--width", o->width, "width of the picture in pixels (default 1000)")->check(CLI::Range(200, 10000));
   sub->add_flag("--all-enzymes", o->all, "draw every enzyme of the list that cuts, not only those cutting once or twice");
   sub->add_option("--max-cuts", o->maxCuts, "draw the enzymes cutting 1 to N times (default 2)")->check(CLI::Range(1, 1000000));
+  sub->add_option("--host", o->host,
+                  "leave out the sites the host's methylation blocks: dam+dcm+, dam-dcm-, dam+dcm-, dam-dcm+, cpg or none");
+  sub->add_flag("--ecoki", o->ecoKI, "with --host: the host methylates EcoKI sites too");
   sub->add_option("--orfs", o->orfs, "draw the ORFs of at least N bases (default 0: none)");
   sub->add_option("--list", o->list, "the enzyme list file (default: the one named in Helixor.dat)")->type_name("FILE");
   sub->add_option("--enzymes", o->enzymes,
@@ -96,6 +103,14 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      options.maxCuts = o->maxCuts;
                      options.orfMinLength = o->orfs;
                      options.code = file.open.Code();
+                     helixor::PlanTables tables;
+                     if (!o->host.empty()) {
+                       const std::optional<helixor::Host> host = helixor::HostFromText(o->host);
+                       if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
+                       options.host = helixor::HostMethylation::Of(*host, o->ecoKI);
+                       tables = helixor::ReadPlanTables(read.path, platform::DataDir(), options.host.Any());
+                       options.methylation = &tables.methylation;
+                     }
                      std::string why;
                      const PaintCalls* paint = LoadPaintCalls(why);
                      if (!paint) return companion::Fail(kProgram, why);
@@ -107,6 +122,9 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      if (map.sitesLeftOut > 0)
                        std::fprintf(stderr, "%s: %zu sites are not drawn: too many (the rarest cutters are)\n",
                                     kProgram, map.sitesLeftOut);
+                     if (map.sitesBlocked > 0)
+                       std::fprintf(stderr, "%s: %zu sites are not drawn: the host's methylation blocks them\n", kProgram,
+                                    map.sitesBlocked);
                      if (map.orfsLeftOut > 0)
                        std::fprintf(stderr, "%s: %zu shorter ORFs are not drawn: too many (the longest are)\n",
                                     kProgram, map.orfsLeftOut);

@@ -1,5 +1,7 @@
 #include "helixor/analysis/map_layout.h"
 
+#include "helixor/analysis/cloning_plan.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,6 +10,7 @@
 #include <map>
 #include <numbers>
 
+#include "helixor/analysis/cloning_plan.h"
 #include "helixor/core/sequence_tables.h"
 
 namespace helixor {
@@ -182,7 +185,17 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     map.items.push_back(std::move(item));
   }
   if (list) {
+    std::map<const DigestEnzyme*, std::vector<size_t>> impairedCuts;
     std::vector<EnzymeCuts> cutting = CountCuts(text, *list, options.circular);
+    std::vector<std::vector<size_t>> impaired(cutting.size());
+    if (options.host.Any() && options.methylation) {
+      MethylationSplit split = KeepWhereItCuts(text, options.circular, options.host, *options.methylation, cutting);
+      map.sitesBlocked = split.Blocked();
+      impaired = std::move(split.impaired);
+    }
+    // The impaired cuts follow their enzyme through the filter below.
+    for (size_t i = 0; i < cutting.size(); ++i)
+      if (!impaired[i].empty()) impairedCuts[cutting[i].enzyme] = impaired[i];
     std::erase_if(cutting, [&](const EnzymeCuts& e) {
       const size_t k = e.positions.size();
       return k == 0 || (!options.allEnzymes && k > options.maxCuts);
@@ -220,6 +233,9 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
         item.select = {pos, 0};  // the caret at the cut
         item.info = e.enzyme->name + " " + e.enzyme->site + "  cuts after base " + Thousands(pos) + "  (" + std::to_string(k) +
                     (k == 1 ? " cut)" : " cuts)");
+        if (const auto slow = impairedCuts.find(e.enzyme);
+            slow != impairedCuts.end() && std::binary_search(slow->second.begin(), slow->second.end(), pos))
+          item.info += "  impaired by the host's methylation";
         map.items.push_back(std::move(item));
       }
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helixor/analysis/methylation.h"
 #include "helixor/analysis/digest.h"
 #include "helixor/core/genetic_codes.h"
 #include "helixor/core/selection.h"
@@ -54,6 +55,10 @@ struct MapOptions {
   size_t maxSites = 20000;
   size_t maxOrfs = 20000;
   CodeChoice code;
+  // The host's methylation: a site it blocks is not drawn and not counted among the cuts (so
+  // "1 cut" means once where it will cut); an impaired one is drawn and its tip says so.
+  HostMethylation host{};
+  const MethylationTable* methylation = nullptr;
 };
 
 struct MapData {
@@ -64,6 +69,7 @@ struct MapData {
   std::string text;  // the sequence, for the bases of a close linear view
   size_t unreadable = 0;  // features not drawn: a location that cannot be read or lies past the end
   size_t sitesLeftOut = 0, orfsLeftOut = 0;  // beyond the options' limits
+  size_t sitesBlocked = 0;  // not drawn: the host's methylation blocks them
 };
 
 struct Orf {

@@ -1,3 +1,4 @@
+#include "helixor/analysis/cloning_plan.h"
 #include "helixor/analysis/ui/map_window.h"
 
 #include <QAction>
@@ -25,6 +26,7 @@
 
 #include "helixor/analysis/ui/map_painter.h"
 #include "helixor/files/features.h"
+#include "platform/install_paths.h"
 #include "platform/atomic_file.h"
 #include "platform/ui/window_fit.h"
 
@@ -245,6 +247,10 @@ void MapWindow::Refresh() {
   options.orfMinLength = size_t(orfLength_->value());
   options.code = open_.Code();
   const EnzymeListRead read = open_.Enzymes();
+  const Host host = HostFromIndex(open_.settings().hostMethylation).value_or(Host::EColiDamDcm);
+  options.host = HostMethylation::Of(host, open_.settings().ecoKIMethylation);
+  const PlanTables tables = ReadPlanTables(read.path, platform::DataDir(), options.host.Any());
+  options.methylation = &tables.methylation;
   QString listNote;
   if (!read.found) listNote = QString::fromStdString(read.path) + " is not found: no sites are shown.";
   else if (!read.note.empty()) listNote = QString::fromStdString(read.note);
@@ -256,6 +262,8 @@ void MapWindow::Refresh() {
   summary_ = QString("%1 features, %2 sites, %3 ORFs").arg(features).arg(sites).arg(orfs);
   if (map_.sitesLeftOut)
     summary_ += QString("; %1 more sites not drawn (too many: fewer enzymes show them)").arg(map_.sitesLeftOut);
+  if (map_.sitesBlocked)
+    summary_ += QString("; %1 sites not drawn: blocked by the methylation of %2").arg(map_.sitesBlocked).arg(QString::fromLatin1(HostText(host)));
   if (map_.orfsLeftOut) summary_ += QString("; %1 shorter ORFs not drawn (too many)").arg(map_.orfsLeftOut);
   if (map_.unreadable) summary_ += QString("; %1 features cannot be drawn (a location unreadable or past the end)").arg(map_.unreadable);
   if (!listNote.isEmpty()) summary_ += "; " + listNote;

@@ -364,3 +364,32 @@ TEST(CutEnds, AgreeWithTheDigestsFragmentEnds) {
 
 }  // namespace
 }  // namespace helixor
+
+#include "helixor/analysis/map_layout.h"
+
+namespace helixor {
+namespace {
+
+// An enzyme with two sites, one of them blocked in the host, is a unique cutter on the map.
+TEST(MapMethylation, ABlockedSiteIsNotDrawnAndTheOtherCountsAlone) {
+  const std::string text = Join({Fill(300), "TCTAGATC", Fill(300), "TCTAGAAC", Fill(300)});
+  const EnzymeList list = ParseEnzymeList("XbaI\tTCTAGA\t2\r\n");
+  auto sites = [&](const MapData& map) {
+    std::vector<std::string> out;
+    for (const MapItem& item : map.items)
+      if (item.kind == MapItemKind::Site) out.push_back(item.label + "@" + std::to_string(item.cut));
+    return out;
+  };
+  MapOptions options;
+  options.circular = true;
+  options.maxCuts = 1;
+  EXPECT_TRUE(sites(BuildMap("t", text, {}, &list, options)).empty());  // two cuts: not a unique cutter
+  options.host = HostMethylation::Of(Host::EColiDamDcm);
+  options.methylation = &Sensitivities();
+  const MapData map = BuildMap("t", text, {}, &list, options);
+  EXPECT_EQ(sites(map), (std::vector<std::string>{"XbaI@609"}));
+  EXPECT_EQ(map.sitesBlocked, 1u);
+}
+
+}  // namespace
+}  // namespace helixor
