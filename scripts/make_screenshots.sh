@@ -69,10 +69,15 @@ PREP='{ printf ">ECOLAC E.coli lactose operon\r\n"; "$bin/helixor-cli" read ECOL
 shot helixor-records   "$H" ECOLAC.gb -- ctrl+l Home Return Down
 PREP=""
 # The circular plasmid: enzymes cutting once, cheapest first, two of the cheapest ticked.
-shot helixor-digest    "$H" AB031077.embl -- alt+f Up Up Return Down Down alt+h Tab space Down space Down Down space
+shot helixor-digest    "$H" AB031077.embl -- alt+f Up Up Up Up Return Down Down alt+h Tab space Down space Down Down space
 # Maps: the plasmid as a circle, ECOLAC straight with its lac genes.
-shot helixor-map-circular "$H" AB031077.embl -- alt+f Up Return sleep:1
-shot helixor-map-linear   "$H" ECOLAC.gb -- alt+f Up Return sleep:1
+shot helixor-map-circular "$H" AB031077.embl -- alt+f Up Up Up Return sleep:1
+shot helixor-map-linear   "$H" ECOLAC.gb -- alt+f Up Up Up Return sleep:1
+# A cloning plan: the plasmid opened in its cloning sites, a piece of lacZ between XbaI and
+# EcoRI as the insert.
+PREP='printf ">lacZ-part\n%s\n" "ACACACTCTAGA$("$bin/helixor-cli" read ECOLAC.gb | tail -n 1 | cut -c1500-2499)GAATTCACACAC" > insert.fa'
+shot helixor-plan      "$H" AB031077.embl -- alt+f Up Up Return sleep:1 alt+o m alt+f sleep:1 type:insert.fa Return sleep:1 alt+k type:13..1012 alt+p sleep:1
+PREP=""
 
 SETTINGS=""
 shot cutbase-main           "$C"

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -234,7 +235,7 @@ bool CloningPlanWindow::LoadInsert(const QString& path, QString& error) {
     status_->setText(error);
     return false;
   }
-  SetInsert(letters, Text(document.shortName), HeaderSaysCircular(document.seqHeader, document.seqFormat),
+  SetInsert(letters, QFileInfo(path).fileName(), HeaderSaysCircular(document.seqHeader, document.seqFormat),
             ReadFeatures(document.seqHeader, document.seqFormat));
   return true;
 }
