@@ -10,10 +10,14 @@
 #include "companion.h"
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/core/edit_model.h"
+#include "helixor/files/entry_header.h"
 #include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/gzip_file.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
+#include "platform/atomic_file.h"
+#include "record_loop.h"
 
 namespace helixor_cli {
 namespace {
@@ -102,10 +106,12 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
       FileOptions in;
       std::string out;
       helixor::SeqFormat format = helixor::SeqFormat::Staden;
+      bool all = false;
     };
     auto options = std::make_shared<Convert>();
-    CLI::App* sub = app.add_subcommand("convert", "Write FILE (one record) to OUT in another layout");
+    CLI::App* sub = app.add_subcommand("convert", "Write FILE (one record, or every one) to OUT in another layout");
     AddFileOptions(*sub, options->in, false);
+    sub->add_flag("--all-records", options->all, "write every record of FILE, one after another");
     sub->add_option("OUT", options->out, "the file to write (\"-\" for standard output; a name ending in .gz "
                                          "is compressed)")
         ->required();
@@ -113,40 +119,62 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
         ->required()
         ->transform(CLI::CheckedTransformer(FormatOptions()));
     table.push_back({sub, [options]() {
-                       LoadedFile file;
-                       if (int rc = LoadFile(options->in, file)) return rc;
-                       NoteRecords(file, options->in.file);
-                       helixor::Document& doc = file.document;
                        const bool toStdout = options->out == "-";
+                       const bool fromStdin = options->in.file == "-";
+                       const bool replacesInput =
+                           !toStdout && !fromStdin && !helixor::CheckResultName(options->out, options->in.file);
                        // As the Save dialog does when another layout is chosen, the old header is
                        // kept in the ".des": before the input is replaced by its conversion, else
                        // once the output is written, so a failed conversion leaves the folder as
-                       // it was.
-                       const bool newLayout = options->format != doc.seqFormat;
-                       const bool fromStdin = options->in.file == "-";
-                       helixor::Document original = doc;
+                       // it was. With every record, the first one's header is the one kept.
+                       bool newLayout = false, first = true;
+                       helixor::Document original;
                        auto keepHeader = [&original, format = options->format] {
                          if (helixor::FileResult kept = helixor::ChangeSeqFormat(original, format); !kept)
                            return companion::Fail(kProgram, kept.message);
                          std::fprintf(stderr, "%s: the old header is kept in %s\n", kProgram, original.desPath.c_str());
                          return 0;
                        };
-                       const bool replacesInput =
-                           !toStdout && !fromStdin && !helixor::CheckResultName(options->out, options->in.file);
-                       if (newLayout && !fromStdin && replacesInput)
-                         if (int rc = keepHeader()) return rc;
-                       if (options->format != doc.seqFormat) {
-                         // As the Save dialog does when another layout is chosen.
-                         doc.seqHeader = helixor::MinimalHeader(options->format,
-                                                                toStdout ? doc.shortName : BaseName(options->out));
-                         doc.seqFormat = options->format;
-                       }
-                       if (toStdout) {
-                         companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text()));
-                       } else {
-                         helixor::FileResult r =
-                             helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.Text(), options->out);
-                         if (!r) return companion::Fail(kProgram, r.message);
+                       // The header is translated to the new layout, the feature table with it,
+                       // and its LOCUS or ID line states the length.
+                       auto convert = [&options](helixor::Document& d, const std::string& letters) {
+                         if (options->format != d.seqFormat) {
+                           d.seqHeader = helixor::TranslateHeader(d.seqHeader, d.seqFormat, options->format,
+                                                                  d.shortName, d.topology, letters.size());
+                           d.seqFormat = options->format;
+                         }
+                         d.seqHeader = helixor::StateLength(std::move(d.seqHeader), d.seqFormat, letters);
+                       };
+                       std::string bytes;  // every record, written as one file at the end
+                       const int rc = ForEachRecord(options->in, options->all, [&](LoadedFile& file, size_t) {
+                         helixor::Document& doc = file.document;
+                         if (first) {
+                           first = false;
+                           if (!options->all) NoteRecords(file, options->in.file);
+                           newLayout = options->format != doc.seqFormat;
+                           original = doc;
+                           if (newLayout && !fromStdin && replacesInput)
+                             if (int kept = keepHeader()) return kept;
+                         }
+                         convert(doc, file.Text());
+                         if (options->all) {
+                           bytes += helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text());
+                         } else if (toStdout) {
+                           companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text()));
+                         } else {
+                           helixor::FileResult r =
+                               helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.Text(), options->out);
+                           if (!r) return companion::Fail(kProgram, r.message);
+                         }
+                         return 0;
+                       });
+                       if (rc) return rc;
+                       if (options->all && toStdout) {
+                         companion::Print(bytes);
+                       } else if (options->all) {
+                         platform::Outcome w = platform::WriteFileAtomically(
+                             options->out, helixor::NamesGzipFile(options->out) ? helixor::Gzip(bytes) : bytes);
+                         if (!w) return companion::Fail(kProgram, w.message);
                        }
                        return newLayout && !fromStdin && !replacesInput ? keepHeader() : 0;
                      }});

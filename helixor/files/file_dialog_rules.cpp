@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "helixor/files/entry_header.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_formats.h"
 #include "platform/atomic_file.h"
@@ -138,8 +139,12 @@ FileResult ChangeSeqFormat(Document& document, SeqFormat format) {
       return r;
     }
   }
+  // The header is translated to the new layout, feature table and all; its length is
+  // stated when the file is written.
+  if (format != SeqFormat::Staden)
+    document.seqHeader =
+        TranslateHeader(document.seqHeader, document.seqFormat, format, document.shortName, document.topology, 0);
   document.seqFormat = format;
-  if (format != SeqFormat::Staden) document.seqHeader = MinimalHeader(format, document.shortName);
   r.ok = true;
   return r;
 }

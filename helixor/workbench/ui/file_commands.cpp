@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "helixor/files/entry_header.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/ui/load_dialog.h"
 #include "helixor/files/ui/save_dialog.h"
@@ -148,6 +149,10 @@ bool FileCommands::Save() {
   FileResult r;
   {
     platform::BusyCursor busy;
+    // Edited letters get a LOCUS or ID line that states their length; an unedited file keeps
+    // the bytes it was read with.
+    if (TextEdited())
+      document_.seqHeader = StateLength(std::move(document_.seqHeader), document_.seqFormat, model_.Text());
     r = WriteSequenceFile(document_.seqFormat, document_.seqHeader, model_.Text(), document_.currentPath);
   }
   // A write that failed left the old file as it was; say so rather than pretend it saved,
@@ -187,6 +192,7 @@ bool FileCommands::RunSaveDialog() {
     hooks.setNameBox = [this](const QString& name) { editor_.setFileName(name); };
     hooks.setNameBoxBytes = [this](const std::string& name) { editor_.setFileNameBytes(name); };
     hooks.sequence = [this]() -> const std::string& { return model_.Text(); };
+    hooks.edited = [this] { return TextEdited(); };
     saveDialog_ = std::make_unique<SaveDialog>(document_, std::move(hooks), hooks_.window);
   }
   const bool written = saveDialog_->exec() == QDialog::Accepted;
@@ -204,6 +210,11 @@ FileCommands::SavedMark FileCommands::MarkNow() const {
 void FileCommands::MarkSaved() {
   saved_ = MarkNow();
   touched_ = false;
+}
+
+bool FileCommands::TextEdited() const {
+  const SavedMark now = MarkNow();
+  return now.size != saved_.size || now.text != saved_.text;
 }
 
 bool FileCommands::HasUnsavedChanges() const {

@@ -54,6 +54,8 @@ class FileCommands {
 
   // Whether the editor holds edits not read from or saved to a file since.
   bool HasUnsavedChanges() const;
+  // The same for the letters alone.
+  bool TextEdited() const;
   // Before unsaved edits are lost: asks whether to save them. False when they must stay
   // (the user cancelled, or the save failed or was cancelled).
   bool MaySetEditsAside();

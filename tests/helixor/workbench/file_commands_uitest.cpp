@@ -126,10 +126,14 @@ class FileCommandsTest : public QObject {
     }, &ran);
     w->MenuAction("Saveas")->trigger();
     QVERIFY(ran);
-    QVERIFY(Slurp(Here("pcl1.gb")).startsWith("LOCUS       pcl1.gb\r\nORIGIN      \r\n        1 "));
+    // The entry's header in GenBank's lines: its name, length and topology, its features.
+    const QString written = Slurp(Here("pcl1.gb"));
+    QVERIFY(written.startsWith("LOCUS       AB031077                5680 bp    DNA     circular SYN "));
+    QVERIFY(written.contains("\r\n     CDS             complement(4147..4455)\r\n"));
+    QVERIFY(written.contains("\r\nORIGIN      \r\n        1 "));
     QVERIFY(Slurp(Here("pcl1.des")).startsWith("ID   AB031077;"));
     QCOMPARE(nameBox->text(), QString("pcl1.gb"));
-    // The new minimal header has no topology word; the sequence in the editor is still circular.
+    // The translated header keeps the topology word.
     QCOMPARE(w->windowTitle(), QString("pcl1.gb (circular)"));
     QCOMPARE(QString::fromStdString(w->document().currentPath), Here("pcl1.gb"));
     QCOMPARE(QString::fromStdString(w->document().resPath), Here("pcl1.res"));
