@@ -1,13 +1,115 @@
 #include "helixor/analysis/open_sequence.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "helixor/files/entry_header.h"
+#include "helixor/files/feature_edits.h"
+#include "helixor/files/sequence_formats.h"
 
 namespace helixor {
 
 OpenSequence::OpenSequence(const Settings& settings, std::string dataDir)
-    : settings_(settings), dataDir_(std::move(dataDir)) {}
+    : settings_(settings), dataDir_(std::move(dataDir)) {
+  // Subscribed first, so that the features have moved before any window asks for them.
+  EditListener listener;
+  listener.textChanged = [this](const TextChange& change) { TextChanged(change); };
+  listener.detached = [this] { modelAttached_ = false; };
+  editListener_ = model_.Subscribe(std::move(listener));
+  sequenceShown_ = model_.SequenceShown();
+}
+
+void OpenSequence::LoadFeatures() const {
+  if (featuresLoaded_) return;
+  features_ = ReadFeatures(document_.seqHeader, document_.seqFormat);
+  featuresLoaded_ = true;
+}
+
+std::vector<Feature> OpenSequence::Features() const {
+  LoadFeatures();
+  return features_;
+}
+
+void OpenSequence::ExpectRotation(size_t origin) {
+  expected_ = Expected::Rotation;
+  expectedOrigin_ = origin;
+}
+
+void OpenSequence::ExpectReverse() { expected_ = Expected::Reverse; }
+
+void OpenSequence::ExpectNothing() { expected_ = Expected::Nothing; }
+
+void OpenSequence::TextChanged(const TextChange& change) {
+  const bool shown = model_.SequenceShown();
+  const bool toggled = shown != std::exchange(sequenceShown_, shown);
+  const bool undo = model_.UndoCount() != undoCount_;
+  undoCount_ = model_.UndoCount();
+  // The box showing the description, or going to or from it, moves no letter of the sequence.
+  if (!shown || toggled) return;
+  const Expected expected = std::exchange(expected_, Expected::Nothing);
+  const size_t after = model_.Size();
+  const size_t before = after - change.inserted + change.removed;
+  const bool whole = change.offset == 0 && change.removed == before;
+  if (whole && before == 0) {
+    // Letters put into an empty box (a file read): the header tells their features.
+    featuresLoaded_ = false;
+    undo_ = {};
+    return;
+  }
+  if (undo && undo_.any) {
+    if (undo_.snapshot) {
+      std::swap(features_, undo_.features);  // Repeat swaps them back
+    } else {
+      ShiftFeatures(features_, undo_.inverse.offset, undo_.inverse.removed, undo_.inverse.inserted);
+      std::swap(undo_.inverse.removed, undo_.inverse.inserted);
+    }
+    featuresEdited_ = true;
+    return;
+  }
+  // A change of the whole text that keeps its length (case, a command in place) moves nothing.
+  if (whole && before == after && expected == Expected::Nothing) return;
+  LoadFeatures();  // from the header, which matches the letters as they were
+  if (whole && before == after) {
+    undo_ = {true, true, {}, features_};
+    if (expected == Expected::Rotation) RotateFeatures(features_, expectedOrigin_, after);
+    else ReverseFeatures(features_, after);
+    featuresEdited_ = true;
+    return;
+  }
+  if (whole) {
+    // The letters were replaced (another file, a translation): none of the features follow.
+    undo_ = {true, true, {}, std::move(features_)};
+    features_.clear();
+    featuresEdited_ = true;
+    return;
+  }
+  // A change that takes letters from a feature is undone from a copy; any other by its inverse.
+  bool lossy = false;
+  if (change.removed > 0) {
+    const size_t end = change.offset + change.removed;
+    for (const Feature& f : features_) {
+      for (const FeatureRange& r : f.parts)
+        if (!r.Remote() && (r.between ? r.start > change.offset && r.start < end : r.start < end && r.end > change.offset)) {
+          lossy = true;
+          break;
+        }
+      if (lossy) break;
+    }
+  }
+  if (lossy) undo_ = {true, true, {}, features_};
+  else undo_ = {true, false, {change.offset, change.inserted, change.removed}, {}};
+  if (ShiftFeatures(features_, change.offset, change.removed, change.inserted)) featuresEdited_ = true;
+}
+
+void OpenSequence::SyncHeader() {
+  if (!featuresEdited_ || !featuresLoaded_) return;
+  if (FormatInfo(document_.seqFormat).features == FeatureLines::None) return;
+  document_.seqHeader = StateLength(ReplaceFeatureTable(document_.seqHeader, document_.seqFormat, features_),
+                                    document_.seqFormat, model_.Text());
+}
 
 OpenSequence::~OpenSequence() {
+  if (modelAttached_) model_.Unsubscribe(editListener_);
   // A listener may unsubscribe from its detached call: go over a copy.
   std::vector<Listener> listeners = std::move(listeners_);
   listeners_.clear();
@@ -32,6 +134,14 @@ void OpenSequence::Unsubscribe(size_t id) {
 
 void OpenSequence::NoteChange(unsigned changes) {
   if (changes == 0) return;
+  // Another file or record, or a header that changed under unmoved features: read again.
+  if ((changes & kRecordsChanged) || ((changes & kHeaderChanged) && !featuresEdited_)) {
+    featuresLoaded_ = false;
+    if (changes & kRecordsChanged) {
+      featuresEdited_ = false;
+      undo_ = {};
+    }
+  }
   // A listener may subscribe or unsubscribe while being told: each id is looked up afresh.
   std::vector<size_t> ids;
   for (const Listener& l : listeners_) ids.push_back(l.id);

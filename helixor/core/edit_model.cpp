@@ -472,6 +472,7 @@ bool EditModel::BackspaceAllowed(size_t caret) const {
 void EditModel::Undo() {
   Batch batch(*this);
   undoToggle_ = !undoToggle_;
+  ++undoCount_;
   const size_t caret = selStart_;
   const AllowedTable& allowed = AllowedCharacters(editMode_);
   auto cleanPiece = [&](std::string_view p) {

@@ -616,6 +616,46 @@ std::string TranslateHeader(std::string_view header, SeqFormat from, SeqFormat t
   return WriteEntryHeader(e, to, length);
 }
 
+std::string ReplaceFeatureTable(std::string_view header, SeqFormat format, const std::vector<Feature>& features) {
+  if (!IsEntry(format)) return std::string(header);
+  const std::string table = WriteFeatureTable(features, format);
+  const bool embl = IsEmbl(format);
+  std::string out;
+  bool written = false, inTable = false;
+  EachLine(header, [&](std::string_view line) {
+    const std::string_view bare = platform::TrimRight(line, "\r");
+    if (embl) {
+      if (bare.substr(0, 2) == "FT") {
+        if (!written) out += table;
+        written = true;
+        return;
+      }
+      // No table yet: it goes before the sequence line, under its own heading.
+      if (!written && bare.substr(0, 2) == "SQ") {
+        out += "FH   Key             Location/Qualifiers\r\nFH\r\n" + table + "XX\r\n";
+        written = true;
+      }
+    } else {
+      if (inTable && !bare.empty() && bare[0] == ' ') return;
+      if (inTable) {
+        out += table;
+        inTable = false;
+        written = true;
+      }
+      if (bare.substr(0, 8) == "FEATURES") inTable = true;
+      if (!written && !inTable && (bare.substr(0, 10) == "BASE COUNT" || bare.substr(0, 6) == "ORIGIN" ||
+                                   bare.substr(0, 6) == "CONTIG")) {
+        out += "FEATURES             Location/Qualifiers\r\n" + table;
+        written = true;
+      }
+    }
+    out.append(line);
+    out += kCrLf;  // the reader ends every header line so
+  });
+  if (inTable) out += table;
+  return out;
+}
+
 std::string StateLength(std::string header, SeqFormat format, std::string_view sequence) {
   if (!IsEntry(format)) return header;
   const size_t length = sequence.size();

@@ -50,6 +50,9 @@ std::string WriteFeatureTable(const std::vector<Feature>& features, SeqFormat fo
 std::string TranslateHeader(std::string_view header, SeqFormat from, SeqFormat to, const std::string& fallbackName,
                             Topology topology, size_t length);
 
+// The header with its feature table written from `features`; the other lines stay.
+std::string ReplaceFeatureTable(std::string_view header, SeqFormat format, const std::vector<Feature>& features);
+
 // The header with its LOCUS or ID line stating `sequence`'s length, and EMBL's SQ line (or
 // GenBank's BASE COUNT) its letters. A header that states them already comes back unchanged.
 std::string StateLength(std::string header, SeqFormat format, std::string_view sequence);

@@ -123,6 +123,12 @@ void RotateFeatures(std::vector<Feature>& features, size_t origin, size_t length
       const size_t width = r.end - r.start;
       const size_t s = turn(r.start % length);
       size_t e = s + width;
+      if (width >= length) {  // the whole molecule stays 1..n
+        r.start = 0;
+        r.end = length;
+        out.push_back(r);
+        continue;
+      }
       if (r.between) {
         r.start = r.end = turn(r.start % length);
         out.push_back(r);

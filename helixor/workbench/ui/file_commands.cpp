@@ -146,6 +146,7 @@ bool FileCommands::Save() {
       QMessageBox::warning(hooks_.window, "Helixor", platform::DecodeForDisplay(question),
                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
     return false;
+  if (hooks_.beforeSave) hooks_.beforeSave();
   FileResult r;
   {
     platform::BusyCursor busy;
@@ -186,6 +187,7 @@ bool FileCommands::RunLoadDialog() {
 }
 
 bool FileCommands::RunSaveDialog() {
+  if (hooks_.beforeSave) hooks_.beforeSave();
   if (!saveDialog_) {
     SaveDialogHooks hooks;
     hooks.nameBoxText = [this] { return editor_.text3()->text(); };

@@ -79,7 +79,13 @@ std::vector<MainWindow::CommandRow> MainWindow::AnalysisRows() {
       {"FunctionMenu", "search restriction sites", "searchres", QKeySequence(Qt::Key_F5), 9, "Search res. sites",
        [](MainWindow& w) { w.SearchRestrictionSitesCommand(); }},
       {"FunctionMenu", "Complementary Seq.", "Compl", Ctrl(Qt::Key_R), 4, "Comp. seq",
-       [](MainWindow& w) { w.RunSequenceCommand(ComplementCommand); }},
+       [](MainWindow& w) {
+         // The whole molecule read from its other strand: its features turn round with it.
+         const Selection s = ClampSelection(w.model_.CurrentSelection(), w.model_.Size());
+         if (s.length == 0 || s.length == w.model_.Size()) w.open_.ExpectReverse();
+         w.RunSequenceCommand(ComplementCommand);
+         w.open_.ExpectNothing();
+       }},
       {"FunctionMenu", "Translate", "Translate", Ctrl(Qt::Key_T), 5, "Translate",
        [](MainWindow& w) {
          w.RunSequenceCommand([&w](std::string_view t, Selection s) { return TranslateCommandWithCode(t, s, w.codeChoice()); });
