@@ -57,12 +57,9 @@ void OpenSequence::TextChanged(const TextChange& change) {
     return;
   }
   if (undo && undo_.any) {
-    if (undo_.snapshot) {
-      std::swap(features_, undo_.features);  // Repeat swaps them back
-    } else {
-      ShiftFeatures(features_, undo_.inverse.offset, undo_.inverse.removed, undo_.inverse.inserted);
-      std::swap(undo_.inverse.removed, undo_.inverse.inserted);
-    }
+    if (undo_.snapshot) std::swap(features_, undo_.features);  // Repeat swaps them back
+    else if (undo_.undone) ApplyLocalChange(TextChange(undo_.redo));  // Repeat: the change again
+    else UndoLocalChange();
     featuresEdited_ = true;
     return;
   }
@@ -70,7 +67,9 @@ void OpenSequence::TextChanged(const TextChange& change) {
   if (whole && before == after && expected == Expected::Nothing) return;
   LoadFeatures();  // from the header, which matches the letters as they were
   if (whole && before == after) {
-    undo_ = {true, true, {}, features_};
+    undo_ = {};
+    undo_.any = undo_.snapshot = true;
+    undo_.features = features_;
     if (expected == Expected::Rotation) RotateFeatures(features_, expectedOrigin_, after);
     else ReverseFeatures(features_, after);
     featuresEdited_ = true;
@@ -78,27 +77,85 @@ void OpenSequence::TextChanged(const TextChange& change) {
   }
   if (whole) {
     // The letters were replaced (another file, a translation): none of the features follow.
-    undo_ = {true, true, {}, std::move(features_)};
+    undo_ = {};
+    undo_.any = undo_.snapshot = true;
+    undo_.features = std::move(features_);
     features_.clear();
     featuresEdited_ = true;
     return;
   }
-  // A change that takes letters from a feature is undone from a copy; any other by its inverse.
-  bool lossy = false;
-  if (change.removed > 0) {
-    const size_t end = change.offset + change.removed;
-    for (const Feature& f : features_) {
-      for (const FeatureRange& r : f.parts)
+  ApplyLocalChange(change);
+}
+
+void OpenSequence::ApplyLocalChange(const TextChange change) {
+  // The features that lose letters are taken out, moved on their own and kept as they were,
+  // so that Undo puts them back; the others move back by the inverse change. No copy of all.
+  const size_t end = change.offset + change.removed;
+  std::vector<size_t> touched;
+  if (change.removed > 0)
+    for (size_t i = 0; i < features_.size(); ++i)
+      for (const FeatureRange& r : features_[i].parts)
         if (!r.Remote() && (r.between ? r.start > change.offset && r.start < end : r.start < end && r.end > change.offset)) {
-          lossy = true;
+          touched.push_back(i);
           break;
         }
-      if (lossy) break;
+  undo_ = {};
+  undo_.any = true;
+  undo_.inverse = {change.offset, change.inserted, change.removed};
+  undo_.redo = change;
+  bool moved = false;
+  if (touched.empty()) {
+    moved = ShiftFeatures(features_, change.offset, change.removed, change.inserted);
+  } else {
+    std::vector<Feature> rest;
+    rest.reserve(features_.size());
+    std::vector<std::pair<size_t, Feature>> survivors;
+    size_t t = 0;
+    for (size_t i = 0; i < features_.size(); ++i) {
+      if (t < touched.size() && touched[t] == i) {
+        ++t;
+        std::vector<Feature> one = {features_[i]};
+        ShiftFeatures(one, change.offset, change.removed, change.inserted);
+        undo_.originals.emplace_back(i, std::move(features_[i]));
+        if (!one.empty()) survivors.emplace_back(i, std::move(one.front()));
+      } else {
+        rest.push_back(std::move(features_[i]));
+      }
     }
+    ShiftFeatures(rest, change.offset, change.removed, change.inserted);
+    // Back into file order, the survivors where they stood.
+    const size_t n = features_.size();
+    features_.clear();
+    size_t r = 0, sv = 0;
+    t = 0;
+    for (size_t j = 0; j < n; ++j) {
+      if (t < touched.size() && touched[t] == j) {
+        ++t;
+        if (sv < survivors.size() && survivors[sv].first == j) {
+          undo_.survivorsAt.push_back(features_.size());
+          features_.push_back(std::move(survivors[sv++].second));
+        }
+      } else if (r < rest.size()) {
+        features_.push_back(std::move(rest[r++]));
+      }
+    }
+    moved = true;
   }
-  if (lossy) undo_ = {true, true, {}, features_};
-  else undo_ = {true, false, {change.offset, change.inserted, change.removed}, {}};
-  if (ShiftFeatures(features_, change.offset, change.removed, change.inserted)) featuresEdited_ = true;
+  if (moved) featuresEdited_ = true;
+}
+
+void OpenSequence::UndoLocalChange() {
+  for (auto it = undo_.survivorsAt.rbegin(); it != undo_.survivorsAt.rend(); ++it)
+    features_.erase(features_.begin() + static_cast<std::ptrdiff_t>(*it));
+  ShiftFeatures(features_, undo_.inverse.offset, undo_.inverse.removed, undo_.inverse.inserted);
+  for (auto& [index, f] : undo_.originals)
+    features_.insert(features_.begin() + static_cast<std::ptrdiff_t>(std::min(index, features_.size())), std::move(f));
+  const TextChange redo = undo_.redo;
+  undo_ = {};
+  undo_.any = true;
+  undo_.undone = true;
+  undo_.redo = redo;
+  featuresEdited_ = true;
 }
 
 void OpenSequence::SyncHeader() {

@@ -99,6 +99,8 @@ class OpenSequence {
   size_t nextId_ = 1;
 
   void TextChanged(const TextChange& change);
+  void ApplyLocalChange(TextChange change);  // by value: it may come from undo_
+  void UndoLocalChange();
   void LoadFeatures() const;
   mutable std::vector<Feature> features_;
   mutable bool featuresLoaded_ = false;
@@ -109,13 +111,17 @@ class OpenSequence {
   size_t undoCount_ = 0;
   enum class Expected { Nothing, Rotation, Reverse } expected_ = Expected::Nothing;
   size_t expectedOrigin_ = 0;
-  // What Undo needs to bring the features back: the inverse of a change that lost no letter
-  // of a feature, else the features as they were.
+  // What Undo needs to bring the features back: after a change of the whole text, all of
+  // them as they were; after an edit, its inverse for those that lost no letter and the
+  // others as they were (with where each one that is left stands now).
   struct FeatureUndo {
     bool any = false;
     bool snapshot = false;
-    TextChange inverse;
+    bool undone = false;  // the next Undo is a Repeat of `redo`
+    TextChange inverse, redo;
     std::vector<Feature> features;
+    std::vector<std::pair<size_t, Feature>> originals;
+    std::vector<size_t> survivorsAt;
   } undo_;
 };
 
