@@ -23,6 +23,7 @@ void OpenSequence::LoadFeatures() const {
   if (featuresLoaded_) return;
   features_ = ReadFeatures(document_.seqHeader, document_.seqFormat);
   featuresLoaded_ = true;
+  heldHeader_ = document_.seqHeader;
 }
 
 std::vector<Feature> OpenSequence::Features() const {
@@ -44,6 +45,13 @@ void OpenSequence::TextChanged(const TextChange& change) {
   const bool toggled = shown != std::exchange(sequenceShown_, shown);
   const bool undo = model_.UndoCount() != undoCount_;
   undoCount_ = model_.UndoCount();
+  if (model_.LoadCount() != loadCount_) {
+    // A file was read: its header tells the features of its letters.
+    loadCount_ = model_.LoadCount();
+    featuresLoaded_ = featuresEdited_ = false;
+    undo_ = {};
+    return;
+  }
   // The box showing the description, or going to or from it, moves no letter of the sequence.
   if (!shown || toggled) return;
   const Expected expected = std::exchange(expected_, Expected::Nothing);
@@ -163,6 +171,7 @@ void OpenSequence::SyncHeader() {
   if (FormatInfo(document_.seqFormat).features == FeatureLines::None) return;
   document_.seqHeader = StateLength(ReplaceFeatureTable(document_.seqHeader, document_.seqFormat, features_),
                                     document_.seqFormat, model_.Text());
+  heldHeader_ = document_.seqHeader;
 }
 
 OpenSequence::~OpenSequence() {
@@ -192,7 +201,9 @@ void OpenSequence::Unsubscribe(size_t id) {
 void OpenSequence::NoteChange(unsigned changes) {
   if (changes == 0) return;
   // Another file or record, or a header that changed under unmoved features: read again.
-  if ((changes & kRecordsChanged) || ((changes & kHeaderChanged) && !featuresEdited_)) {
+  // A save that wrote the features held (the header is theirs) keeps them and their Undo.
+  const bool ours = featuresLoaded_ && document_.seqHeader == heldHeader_;
+  if (((changes & kRecordsChanged) && !ours) || ((changes & kHeaderChanged) && !featuresEdited_ && !ours)) {
     featuresLoaded_ = false;
     if (changes & kRecordsChanged) {
       featuresEdited_ = false;

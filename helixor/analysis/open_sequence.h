@@ -109,6 +109,8 @@ class OpenSequence {
   bool modelAttached_ = true;
   bool sequenceShown_ = false;
   size_t undoCount_ = 0;
+  size_t loadCount_ = 0;
+  mutable std::string heldHeader_;  // the header the features were read from or written into
   enum class Expected { Nothing, Rotation, Reverse } expected_ = Expected::Nothing;
   size_t expectedOrigin_ = 0;
   // What Undo needs to bring the features back: after a change of the whole text, all of

@@ -325,6 +325,7 @@ void EditModel::SetTextRaw(std::string text) {
 
 void EditModel::LoadText(std::string text) {
   Batch batch(*this);
+  ++loadCount_;
   const size_t old = Size();
   ReplaceAll(std::move(text));
   SetUndoToText();

@@ -157,6 +157,33 @@ class FileCommandsTest : public QObject {
     QCOMPARE(nameBox->text(), QString("pcl1.gb"));
   }
 
+  void typedLettersMoveTheFeaturesThatSaveWrites() {
+    // Three letters typed inside lacZ of ECOLAC.gb, then Save: the LOCUS line states the new
+    // length and lacY, after the change, still codes its protein.
+    QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/ECOLAC.gb", Here("lac.gb")));
+    auto w = Start(Here("lac.gb").toStdString());
+    QVERIFY(w);
+    (void)w->openSequence().Features();  // as when the Features window or the map is open
+    w->editModel().SetSelection(3222, 0);
+    auto* box = w->findChild<QWidget*>("Text1");
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClicks(box, "ggg");
+    QCOMPARE(w->editModel().Size(), size_t(7480));
+    QVERIFY(w->SaveCommand());
+    const QString written = Slurp(Here("lac.gb"));
+    QVERIFY(written.startsWith("LOCUS       ECOLAC                  7480 bp    DNA     linear   BCT 05-MAY-1993\r\n"));
+    QVERIFY(written.contains("\r\n     CDS             4413..5666\r\n"));
+    QVERIFY(written.contains("\r\n     CDS             1284..4361\r\n"));
+    // Undo takes back the last letter, after the save too; saved again, lacY follows it.
+    w->editModel().Undo();
+    QCOMPARE(w->editModel().Size(), size_t(7479));
+    QVERIFY(w->SaveCommand());
+    const QString again = Slurp(Here("lac.gb"));
+    QVERIFY(again.startsWith("LOCUS       ECOLAC                  7479 bp "));
+    QVERIFY(again.contains("\r\n     CDS             4412..5665\r\n"));
+  }
+
   void cancelledLoadAndButtonSaveAs() {
     QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/ECOLAC.gb", Here("lac.gb")));
     auto w = Start(Here("lac.gb").toStdString());
