@@ -36,7 +36,17 @@ void OpenSequence::ExpectRotation(size_t origin) {
   expectedOrigin_ = origin;
 }
 
-void OpenSequence::ExpectReverse() { expected_ = Expected::Reverse; }
+void OpenSequence::ExpectReverse() {
+  expected_ = Expected::Reverse;
+  expectedStretch_ = {};
+  leftBehind_ = 0;
+}
+
+void OpenSequence::ExpectReverse(Selection selection) {
+  expected_ = Expected::Reverse;
+  expectedStretch_ = selection;
+  leftBehind_ = 0;
+}
 
 void OpenSequence::ExpectNothing() { expected_ = Expected::Nothing; }
 
@@ -78,8 +88,12 @@ void OpenSequence::TextChanged(const TextChange& change) {
     undo_ = {};
     undo_.any = undo_.snapshot = true;
     undo_.features = features_;
+    leftBehind_ = 0;
     if (expected == Expected::Rotation) RotateFeatures(features_, expectedOrigin_, after);
-    else ReverseFeatures(features_, after);
+    else if (expectedStretch_.length == 0 || expectedStretch_.length >= after) ReverseFeatures(features_, after);
+    else
+      ReverseFeatures(features_, expectedStretch_.start, expectedStretch_.start + expectedStretch_.length,
+                      &leftBehind_);
     featuresEdited_ = true;
     return;
   }

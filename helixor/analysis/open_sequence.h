@@ -72,6 +72,10 @@ class OpenSequence {
   // molecule from its other strand: the features go round with it.
   void ExpectRotation(size_t origin);
   void ExpectReverse();
+  // Only `selection` is turned round: the features inside it turn with it.
+  void ExpectReverse(Selection selection);
+  // Features that reached over the edge of a stretch turned round, and so could not follow it.
+  size_t FeaturesLeftBehind() const { return leftBehind_; }
   void ExpectNothing();  // after the command, whether it changed the text or not
 
   // The enzyme list the settings name, found and read by the one reader.
@@ -113,6 +117,8 @@ class OpenSequence {
   mutable std::string heldHeader_;  // the header the features were read from or written into
   enum class Expected { Nothing, Rotation, Reverse } expected_ = Expected::Nothing;
   size_t expectedOrigin_ = 0;
+  Selection expectedStretch_{};
+  size_t leftBehind_ = 0;
   // What Undo needs to bring the features back: after a change of the whole text, all of
   // them as they were; after an edit, its inverse for those that lost no letter and the
   // others as they were (with where each one that is left stands now).

@@ -168,12 +168,25 @@ void RotateFeatures(std::vector<Feature>& features, size_t origin, size_t length
 void ReverseFeatures(std::vector<Feature>& features, size_t length) {
   for (Feature& f : features) {
     if (!f.readable) continue;
+    for (FeatureRange& r : f.parts)
+      if (r.Remote()) r.strand = Other(r.strand);
+  }
+  ReverseFeatures(features, 0, length, nullptr);
+}
+
+void ReverseFeatures(std::vector<Feature>& features, size_t from, size_t to, size_t* straddling) {
+  for (Feature& f : features) {
+    if (!f.readable) continue;
+    bool turned = false;
     for (FeatureRange& r : f.parts) {
-      if (r.Remote()) {
-        r.strand = Other(r.strand);
+      if (r.Remote()) continue;
+      const bool inside = r.between ? r.start >= from && r.start <= to : r.start >= from && r.end <= to;
+      if (!inside) {
+        if (straddling && r.start < to && r.end > from) ++*straddling;
         continue;
       }
-      const size_t s = length - std::min(r.end, length), e = length - std::min(r.start, length);
+      turned = true;
+      const size_t s = from + (to - r.end), e = from + (to - r.start);
       r.start = r.between ? e : s;
       r.end = e;
       r.strand = Other(r.strand);
@@ -182,7 +195,7 @@ void ReverseFeatures(std::vector<Feature>& features, size_t length) {
       // "<" at the start was "before": at the end it says the same of the other strand.
       std::swap(r.fuzzyStartIsAfter, r.fuzzyEndIsBefore);
     }
-    f.PartsChanged();
+    if (turned) f.PartsChanged();
   }
 }
 

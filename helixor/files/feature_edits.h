@@ -24,7 +24,10 @@ bool ShiftFeatures(std::vector<Feature>& features, size_t offset, size_t removed
 void RotateFeatures(std::vector<Feature>& features, size_t origin, size_t length);
 
 // The molecule of `length` letters is read from its other strand: every part is turned round
-// onto the other strand, fuzzy ends with it.
+// onto the other strand, fuzzy ends with it. With a stretch [from, to), only that stretch was
+// turned round: the parts inside it turn with it, the others stay (one that reaches over
+// its edge is counted in `straddling` and left as it was).
 void ReverseFeatures(std::vector<Feature>& features, size_t length);
+void ReverseFeatures(std::vector<Feature>& features, size_t from, size_t to, size_t* straddling);
 
 }  // namespace helixor

@@ -116,5 +116,26 @@ TEST(ReverseFeatures, Table) {
   }
 }
 
+TEST(ReverseFeatures, AStretchTurnsWhatLiesInsideIt) {
+  // Letters 21..60 (0-based [20, 60)) read from the other strand.
+  const struct {
+    const char* location;
+    const char* expected;
+    size_t straddling;
+  } cases[] = {
+      {"21..30", "complement(51..60)", 0},
+      {"join(25..30,40..50)", "complement(join(31..41,51..56))", 0},
+      {"1..10", "1..10", 0},
+      {"15..25", "15..25", 1},  // over the edge: left, and counted
+  };
+  for (const auto& c : cases) {
+    std::vector<Feature> features = {Make(c.location)};
+    size_t straddling = 0;
+    ReverseFeatures(features, 20, 60, &straddling);
+    EXPECT_EQ(features[0].location, c.expected) << c.location;
+    EXPECT_EQ(straddling, c.straddling) << c.location;
+  }
+}
+
 }  // namespace
 }  // namespace helixor
