@@ -11,13 +11,17 @@
 #include "companion.h"
 #include "helixor/analysis/sequence_commands.h"
 #include "helixor/core/edit_model.h"
+#include "helixor/files/entry_header.h"
 #include "helixor/files/file_dialog_rules.h"
+#include "helixor/files/gzip_file.h"
 #include "helixor/files/replaced_header.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/sequence_formats.h"
 #include "json_text.h"
+#include "platform/atomic_file.h"
 #include "platform/terminal_text.h"
+#include "record_loop.h"
 
 namespace helixor_cli {
 namespace {
@@ -141,10 +145,12 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
       FileOptions in;
       std::string out;
       helixor::SeqFormat format = helixor::SeqFormat::Staden;
+      bool all = false;
     };
     auto options = std::make_shared<Convert>();
-    CLI::App* sub = app.add_subcommand("convert", "Write FILE (one record) to OUT in another layout");
+    CLI::App* sub = app.add_subcommand("convert", "Write FILE (one record, or every one) to OUT in another layout");
     AddFileOptions(*sub, options->in, false);
+    sub->add_flag("--all-records", options->all, "write every record of FILE, one after another");
     sub->add_option("OUT", options->out, "the file to write (\"-\" for standard output; a name ending in .gz "
                                          "is compressed)")
         ->required();
@@ -152,19 +158,18 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
         ->required()
         ->transform(CLI::CheckedTransformer(FormatOptions()));
     table.push_back({sub, [options]() {
-                       LoadedFile file;
-                       if (int rc = LoadFile(options->in, file)) return rc;
-                       NoteRecords(options->in, file);
-                       helixor::Document& doc = file.document;
                        const bool toStdout = options->out == "-";
-                       // As the Save dialog does when another layout is chosen, the old header is
-                       // kept in a ".des", here beside the output (beside the input for standard
-                       // output) and never over one that holds something else: before the input
-                       // is replaced by its conversion, else once the output is written, so a
-                       // failed conversion leaves the folder as it was.
-                       const bool newLayout = options->format != doc.seqFormat;
                        const bool fromStdin = options->in.file == "-";
-                       const helixor::Document original = doc;
+                       const bool replacesInput =
+                           !toStdout && !fromStdin && !helixor::CheckResultName(options->out, options->in.file);
+                       // As the Save dialog does when another layout is chosen, the old header is
+                       // kept in the ".des": before the input is replaced by its conversion, else
+                       // once the output is written, so a failed conversion leaves the folder as
+                       // it was. With every record, the first one's header is the one kept.
+                       bool newLayout = false, first = true;
+                       helixor::Document original;
+                       // Never over a ".des" that holds something else; beside the output (beside
+                       // the input for standard output).
                        auto keepHeader = [&original, &options, toStdout] {
                          auto kept = helixor::KeepReplacedHeader(toStdout ? original.currentPath : options->out,
                                                                  original.seqHeader, {options->in.file, options->out});
@@ -176,28 +181,55 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                          if (!kept) return companion::Fail(kProgram, kept.message());
                          if (!kept->passedBy.empty())
                            std::fprintf(stderr, "%s: %s holds something else and is left as it was\n", kProgram,
-                                        kept->passedBy.c_str());
-                         std::fprintf(stderr, "%s: the old header is kept in %s\n", kProgram, kept->path.c_str());
+                                        Shown(kept->passedBy).c_str());
+                         std::fprintf(stderr, "%s: the old header is kept in %s\n", kProgram, Shown(kept->path).c_str());
                          return 0;
                        };
-                       const bool replacesInput =
-                           !toStdout && !fromStdin && !helixor::CheckResultName(options->out, options->in.file);
-                       if (newLayout && !fromStdin && replacesInput)
-                         if (int rc = keepHeader()) return rc;
-                       if (options->format != doc.seqFormat) {
-                         // As the Save dialog does when another layout is chosen; a header read
-                         // in the output's form (a SnapGene file's, as GenBank) is kept.
-                         if (helixor::FormatInfo(doc.seqFormat).headerAs != options->format)
-                           doc.seqHeader = helixor::MinimalHeader(options->format,
-                                                                  toStdout ? doc.shortName : BaseName(options->out));
-                         doc.seqFormat = options->format;
-                       }
-                       if (toStdout) {
-                         companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text()));
-                       } else {
-                         helixor::FileResult r =
-                             helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.Text(), options->out);
-                         if (!r) return companion::Fail(kProgram, r.message);
+                       // The header is translated to the new layout, the feature table with it,
+                       // and its LOCUS or ID line states the length.
+                       auto convert = [&options](helixor::Document& d, const std::string& letters) {
+                         // A header read in another layout's form (a SnapGene file's, as GenBank) is
+                         // translated from that form.
+                         const helixor::SeqFormat from =
+                             helixor::FormatInfo(d.seqFormat).headerAs.value_or(d.seqFormat);
+                         if (options->format != d.seqFormat) {
+                           if (from != options->format)
+                             d.seqHeader = helixor::TranslateHeader(d.seqHeader, from, options->format,
+                                                                    d.shortName, d.topology, letters.size());
+                           d.seqFormat = options->format;
+                         }
+                         d.seqHeader = helixor::StateLength(std::move(d.seqHeader), d.seqFormat, letters);
+                       };
+                       std::string bytes;  // every record, written as one file at the end
+                       const int rc = ForEachRecord(options->in, options->all, [&](LoadedFile& file, size_t) {
+                         helixor::Document& doc = file.document;
+                         if (first) {
+                           first = false;
+                           if (!options->all) NoteRecords(options->in, file);
+                           newLayout = options->format != doc.seqFormat;
+                           original = doc;
+                           if (newLayout && !fromStdin && replacesInput)
+                             if (int kept = keepHeader()) return kept;
+                         }
+                         convert(doc, file.Text());
+                         if (options->all) {
+                           bytes += helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text());
+                         } else if (toStdout) {
+                           companion::Print(helixor::FormatSequenceFile(doc.seqFormat, doc.seqHeader, file.Text()));
+                         } else {
+                           helixor::FileResult r =
+                               helixor::WriteSequenceFile(doc.seqFormat, doc.seqHeader, file.Text(), options->out);
+                           if (!r) return companion::Fail(kProgram, r.message);
+                         }
+                         return 0;
+                       });
+                       if (rc) return rc;
+                       if (options->all && toStdout) {
+                         companion::Print(bytes);
+                       } else if (options->all) {
+                         platform::Outcome w = platform::WriteFileAtomically(
+                             options->out, helixor::NamesGzipFile(options->out) ? helixor::Gzip(bytes) : bytes);
+                         if (!w) return companion::Fail(kProgram, w.message);
                        }
                        return newLayout && !fromStdin && !replacesInput ? keepHeader() : 0;
                      }});

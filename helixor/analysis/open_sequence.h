@@ -59,7 +59,24 @@ class OpenSequence {
   size_t Length() const { return model_.Size(); }
   bool Circular() const { return document_.topology == Topology::Circular; }
   CodeChoice Code() const { return MakeCodeChoice(settings_.geneticCode, settings_.alternativeStarts); }
-  std::vector<Feature> Features() const { return ReadFeatures(document_.seqHeader, document_.seqFormat); }
+  // The features as they stand: read from the header, then moved with every edit of the
+  // letters (and back with Undo).
+  std::vector<Feature> Features() const;
+  // Whether the features were moved since they were read from the header.
+  bool FeaturesEdited() const { return featuresEdited_; }
+  // Once the features were moved, writes them into the header's feature table, with the
+  // length of the letters on its LOCUS or ID line; an unmoved header keeps its bytes. Save
+  // and Save as call it first.
+  void SyncHeader();
+  // The next change of the whole text makes letter `origin` the first, or reads the
+  // molecule from its other strand: the features go round with it.
+  void ExpectRotation(size_t origin);
+  void ExpectReverse();
+  // Only `selection` is turned round: the features inside it turn with it.
+  void ExpectReverse(Selection selection);
+  // Features that reached over the edge of a stretch turned round, and so could not follow it.
+  size_t FeaturesLeftBehind() const { return leftBehind_; }
+  void ExpectNothing();  // after the command, whether it changed the text or not
 
   // The enzyme list the settings name, found and read by the one reader.
   std::string EnzymeListFile() const { return EnzymeListPath(settings_.resenzFile, dataDir_); }
@@ -84,6 +101,36 @@ class OpenSequence {
   };
   std::vector<Listener> listeners_;
   size_t nextId_ = 1;
+
+  void TextChanged(const TextChange& change);
+  void ApplyLocalChange(TextChange change);  // by value: it may come from undo_
+  void UndoLocalChange();
+  void LoadFeatures() const;
+  mutable std::vector<Feature> features_;
+  mutable bool featuresLoaded_ = false;
+  bool featuresEdited_ = false;
+  size_t editListener_ = 0;
+  bool modelAttached_ = true;
+  bool sequenceShown_ = false;
+  size_t undoCount_ = 0;
+  size_t loadCount_ = 0;
+  mutable std::string heldHeader_;  // the header the features were read from or written into
+  enum class Expected { Nothing, Rotation, Reverse } expected_ = Expected::Nothing;
+  size_t expectedOrigin_ = 0;
+  Selection expectedStretch_{};
+  size_t leftBehind_ = 0;
+  // What Undo needs to bring the features back: after a change of the whole text, all of
+  // them as they were; after an edit, its inverse for those that lost no letter and the
+  // others as they were (with where each one that is left stands now).
+  struct FeatureUndo {
+    bool any = false;
+    bool snapshot = false;
+    bool undone = false;  // the next Undo is a Repeat of `redo`
+    TextChange inverse, redo;
+    std::vector<Feature> features;
+    std::vector<std::pair<size_t, Feature>> originals;
+    std::vector<size_t> survivorsAt;
+  } undo_;
 };
 
 }  // namespace helixor

@@ -325,6 +325,7 @@ void EditModel::SetTextRaw(std::string text) {
 
 void EditModel::LoadText(std::string text) {
   Batch batch(*this);
+  ++loadCount_;
   const size_t old = Size();
   ReplaceAll(std::move(text));
   SetUndoToText();
@@ -472,6 +473,7 @@ bool EditModel::BackspaceAllowed(size_t caret) const {
 void EditModel::Undo() {
   Batch batch(*this);
   undoToggle_ = !undoToggle_;
+  ++undoCount_;
   const size_t caret = selStart_;
   const AllowedTable& allowed = AllowedCharacters(editMode_);
   auto cleanPiece = [&](std::string_view p) {

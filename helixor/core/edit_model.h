@@ -84,6 +84,11 @@ class EditModel {
   // The undo text in consecutive pieces, without building it; stops when `sink` is false.
   bool ForEachUndoPiece(const std::function<bool(std::string_view)>& sink) const;
   bool UndoToggle() const { return undoToggle_; }  // the next Undo is a Repeat
+  // How many times Undo (or Repeat) has run: a text change it announces can be told from an
+  // edit by what follows the text (the features).
+  size_t UndoCount() const { return undoCount_; }
+  // The same for LoadText: a file read.
+  size_t LoadCount() const { return loadCount_; }
   bool SequenceShown() const { return sequenceShown_; }
   bool CaseToggle() const { return caseToggle_; }
   EditMode Mode() const { return editMode_; }
@@ -215,6 +220,8 @@ class EditModel {
   mutable std::string undoCache_;
   mutable bool undoCached_ = false;
   bool undoToggle_ = false;
+  size_t undoCount_ = 0;
+  size_t loadCount_ = 0;
   bool sequenceShown_ = false;  // the sequence (filter on), else the description
   bool caseToggle_ = false;
   EditMode editMode_ = EditMode::All;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "helixor/files/entry_header.h"
 #include "helixor/files/result_guard.h"
 #include "helixor/files/sequence_formats.h"
 #include "platform/atomic_file.h"
@@ -138,10 +139,13 @@ FileResult ChangeSeqFormat(Document& document, SeqFormat format) {
       return r;
     }
   }
-  // A header read in the new layout's form (a SnapGene file's, made as GenBank) stays.
-  const bool keep = format == SeqFormat::Staden || FormatInfo(document.seqFormat).headerAs == format;
+  // The header is translated to the new layout, feature table and all (a header read in
+  // another layout's form, as a SnapGene file's made as GenBank, from that form); its length
+  // is stated when the file is written.
+  const SeqFormat from = FormatInfo(document.seqFormat).headerAs.value_or(document.seqFormat);
+  if (format != SeqFormat::Staden && from != format)
+    document.seqHeader = TranslateHeader(document.seqHeader, from, format, document.shortName, document.topology, 0);
   document.seqFormat = format;
-  if (!keep) document.seqHeader = MinimalHeader(format, document.shortName);
   r.ok = true;
   return r;
 }

@@ -46,7 +46,8 @@ std::vector<std::string> FolderChain(const std::string& dir);
 std::string VolumeOf(const std::string& path, const std::vector<std::string>& roots);
 
 // The Format list's leave step: when `format` differs from seqFormat, the current header is
-// kept in desPath, then the layout and a minimal header are set (Staden keeps the header).
+// kept in desPath, then the layout is set and the header translated to it (Staden keeps the
+// header).
 // When the header cannot be kept the record is left as it was and the message says why.
 FileResult ChangeSeqFormat(Document& document, SeqFormat format);
 

@@ -46,7 +46,8 @@ check "convert IN - exit" 0 "$rc_convert"
 cmp -s to_stdout to_file.gb || { echo "FAIL: convert IN - differs from the file written"; fails=$((fails + 1)); }
 [ -e ./- ] && { echo "FAIL: convert IN - made a file named -"; fails=$((fails + 1)); }
 check "convert - - exit" 0 "$(rc "$hx" convert - - --format fasta < "$lac")"
-check "convert - - first line" ">stdin" "$(head -n 1 out | tr -d '\r')"
+# Named after the entry, not after standard input.
+check "convert - - first line" ">ECOLAC E.coli lactose operon with lacI, lacZ, lacY and lacA genes" "$(head -n 1 out | tr -d '\r')"
 
 # Output lost to a full device is a failure.
 "$hx" read "$lac" > /dev/full 2>err; check "read > /dev/full exit" 1 "$?"

@@ -54,13 +54,17 @@ for f in $offered; do
 done
 cmp -s <(head -c 400 "$data/ECOLAC.gb" | tr -d '\r') <(head -c 400 "$work/lac.genbank" | tr -d '\r') ||
   fail "same layout keeps the header"
-cmp -s <(head -c 34 "$work/lac.embl") <(printf 'ID   lac.embl\r\nSQ   Sequence;   \r\n') ||
-  fail "EMBL header after a layout change"
-cmp -s <(head -c 40 "$work/lac.old-embl") <(printf 'ID     lac.old-embl\r\nSQ   Sequence;   \r\n') ||
+# Another layout gets the entry's header translated, named by the entry, its length stated.
+[ "$(head -n 1 "$work/lac.embl")" = $'ID   J01636; SV 1; linear; genomic DNA; STD; PRO; 7477 BP.\r' ] ||
+  fail "EMBL header after a layout change: $(head -n 1 "$work/lac.embl")"
+[ "$(head -n 1 "$work/lac.old-embl")" = $'ID   J01636; SV 1; linear; genomic DNA; STD; PRO; 7477 BP.\r' ] ||
   fail "old EMBL header after a layout change"
+[ "$(grep -c '^FT   [a-zA-Z]' "$work/lac.embl")" -eq 22 ] || fail "the 22 features go to EMBL"
+[ "$(head -n 1 "$work/lac.fasta")" = $'>ECOLAC E.coli lactose operon with lacI, lacZ, lacY and lacA genes\r' ] ||
+  fail "FASTA defline from the entry: $(head -n 1 "$work/lac.fasta")"
 grep -q $'^     7441 cagcccgccc atggtaacca ccggcagagc ggtcgac\r$' <("$cli" convert "$data/J01636.embl" /dev/stdout --format genbank) ||
   fail "GenBank numbering of the last line"
-[ "$(sed -n 3p "$work/lac.embl" | tr -d '\r' | wc -c)" -eq 81 ] || fail "full EMBL line is 80 characters"
+[ "$(sed -n '/^SQ/{n;p;q}' "$work/lac.embl" | tr -d '\r' | wc -c)" -eq 81 ] || fail "full EMBL line is 80 characters"
 
 # revcomp: against an independent reverse complement.
 expect_rc 0 "$cli" revcomp "$data/ECOLAC.gb"

@@ -44,7 +44,7 @@ mkdir keep && cp seq.gb keep/real.gb && ln -s keep/real.gb link.gb
 "$hx" convert seq.gb link.gb --format embl 2> err; rc=$?
 check "link: exit" 0 "$rc"
 [ -L link.gb ] || { echo "FAIL: the link was replaced"; fails=$((fails + 1)); }
-check "link: the linked file is replaced" "ID   link.gb" "$(head -n 1 keep/real.gb | tr -d '\r')"
+check "link: the linked file is replaced" "ID   J01636; SV 1" "$(head -n 1 keep/real.gb | cut -c1-17)"
 check "link: nothing else in its folder" "real.gb" "$(ls -A keep)"
 
 # Every name the file system takes is written, however long.

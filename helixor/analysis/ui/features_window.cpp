@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -96,6 +97,16 @@ FeaturesWindow::FeaturesWindow(OpenSequence& open, QWidget* parent) : QMainWindo
   connect(list_, &QTableWidget::cellClicked, this, [this](int r, int) { ChooseRow(r); });
   connect(list_, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
   connect(translate_, &QPushButton::clicked, this, [this] { TranslateCurrent(); });
+  // The features move with the letters: the list follows once typing pauses.
+  followEdits_ = new QTimer(this);
+  followEdits_->setSingleShot(true);
+  followEdits_->setInterval(150);
+  connect(followEdits_, &QTimer::timeout, this, [this] { Refresh(); });
+  EditListener edits;
+  edits.textChanged = [this](const TextChange&) { followEdits_->start(); };
+  edits.detached = [this] { modelAttached_ = false; };
+  editListener_ = open_.model().Subscribe(std::move(edits));
+  modelAttached_ = true;
   DocumentListener listener;
   listener.changed = [this](unsigned changes) {
     if (changes & (kHeaderChanged | kRecordsChanged)) Refresh();
@@ -108,6 +119,7 @@ FeaturesWindow::FeaturesWindow(OpenSequence& open, QWidget* parent) : QMainWindo
 
 FeaturesWindow::~FeaturesWindow() {
   if (attached_) open_.Unsubscribe(listener_);
+  if (attached_ && modelAttached_) open_.model().Unsubscribe(editListener_);
 }
 
 void FeaturesWindow::Refresh() {

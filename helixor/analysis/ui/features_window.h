@@ -11,6 +11,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace helixor {
 
@@ -42,6 +43,9 @@ class FeaturesWindow : public QMainWindow {
   OpenSequence& open_;
   size_t listener_ = 0;
   bool attached_ = false;
+  size_t editListener_ = 0;
+  bool modelAttached_ = false;
+  QTimer* followEdits_ = nullptr;
   std::vector<Feature> features_;
   QTableWidget* list_ = nullptr;
   QPushButton* translate_ = nullptr;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "helixor/files/entry_header.h"
 #include "helixor/files/file_dialog_rules.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_file.h"
@@ -314,6 +315,10 @@ void SaveDialog::ok() {
   FileResult written;
   {
     platform::BusyCursor busy;
+    // A header made for another layout, or over edited letters, states their length; an
+    // unedited file keeps the bytes it was read with.
+    if (document_.seqFormat != atOpen_.seqFormat || (hooks_.edited && hooks_.edited()))
+      document_.seqHeader = StateLength(std::move(document_.seqHeader), document_.seqFormat, hooks_.sequence());
     written = WriteSequenceFile(document_.seqFormat, document_.seqHeader, hooks_.sequence(), path);
     if (written) {
       if (hooks_.setNameBoxBytes)

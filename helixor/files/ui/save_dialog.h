@@ -22,6 +22,8 @@ struct SaveDialogHooks {
   std::function<void(const QString&)> setNameBox;      // sets it, running its change behaviour
   std::function<void(const std::string&)> setNameBoxBytes;  // the same with a name as bytes; used when set
   std::function<const std::string&()> sequence;        // the letters to write
+  // Whether the letters were edited since they were read or saved; unset counts as not.
+  std::function<bool()> edited;
 };
 
 class SaveDialog : public QDialog {

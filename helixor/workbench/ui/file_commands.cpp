@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "helixor/files/assembled_entry.h"
+#include "helixor/files/entry_header.h"
 #include "helixor/files/record_rules.h"
 #include "helixor/files/sequence_formats.h"
 #include "helixor/files/ui/load_dialog.h"
@@ -165,9 +166,14 @@ bool FileCommands::Save() {
       QMessageBox::warning(hooks_.window, "Helixor", platform::DecodeForDisplay(question),
                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
     return false;
+  if (hooks_.beforeSave) hooks_.beforeSave();
   FileResult r;
   {
     platform::BusyCursor busy;
+    // Edited letters get a LOCUS or ID line that states their length; an unedited file keeps
+    // the bytes it was read with.
+    if (TextEdited())
+      document_.seqHeader = StateLength(std::move(document_.seqHeader), document_.seqFormat, model_.Text());
     r = WriteSequenceFile(document_.seqFormat, document_.seqHeader, model_.Text(), document_.currentPath);
   }
   // A write that failed left the old file as it was; say so rather than pretend it saved,
@@ -201,12 +207,14 @@ bool FileCommands::RunLoadDialog() {
 }
 
 bool FileCommands::RunSaveDialog() {
+  if (hooks_.beforeSave) hooks_.beforeSave();
   if (!saveDialog_) {
     SaveDialogHooks hooks;
     hooks.nameBoxText = [this] { return editor_.text3()->text(); };
     hooks.setNameBox = [this](const QString& name) { editor_.setFileName(name); };
     hooks.setNameBoxBytes = [this](const std::string& name) { editor_.setFileNameBytes(name); };
     hooks.sequence = [this]() -> const std::string& { return model_.Text(); };
+    hooks.edited = [this] { return TextEdited(); };
     saveDialog_ = std::make_unique<SaveDialog>(document_, std::move(hooks), hooks_.window);
   }
   const bool written = saveDialog_->exec() == QDialog::Accepted;
@@ -224,6 +232,11 @@ FileCommands::SavedMark FileCommands::MarkNow() const {
 void FileCommands::MarkSaved() {
   saved_ = MarkNow();
   touched_ = false;
+}
+
+bool FileCommands::TextEdited() const {
+  const SavedMark now = MarkNow();
+  return now.size != saved_.size || now.text != saved_.text;
 }
 
 bool FileCommands::HasUnsavedChanges() const {

@@ -32,6 +32,8 @@ class FileCommands {
     // The document changed (another file, its names, header or records), with the
     // DocumentChange flags of what.
     std::function<void(unsigned changes)> documentChanged;
+    // Before a save: the header takes in what the features became.
+    std::function<void()> beforeSave;
   };
   // `save` is the "Save" menu entry, enabled once the file has a name.
   FileCommands(Document& document, EditModel& model, EditorArea& editor, QAction& save, WindowHooks hooks);
@@ -54,6 +56,8 @@ class FileCommands {
 
   // Whether the editor holds edits not read from or saved to a file since.
   bool HasUnsavedChanges() const;
+  // The same for the letters alone.
+  bool TextEdited() const;
   // Before unsaved edits are lost: asks whether to save them. False when they must stay
   // (the user cancelled, or the save failed or was cancelled).
   bool MaySetEditsAside();

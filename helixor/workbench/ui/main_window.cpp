@@ -73,6 +73,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   hooks.warn = [this](const QString& text) { Warn(text); };
   hooks.focusSequenceBox = [this] { FocusSequenceBox(); };
   hooks.documentChanged = [this](unsigned changes) { open_.NoteChange(changes); };
+  hooks.beforeSave = [this] { open_.SyncHeader(); };
   files_ = std::make_unique<FileCommands>(document_, model_, *editor_, *save_, std::move(hooks));
   WireEditor();
 

@@ -79,7 +79,18 @@ std::vector<MainWindow::CommandRow> MainWindow::AnalysisRows() {
       {"FunctionMenu", "search restriction sites", "searchres", QKeySequence(Qt::Key_F5), 9, "Search res. sites",
        [](MainWindow& w) { w.SearchRestrictionSitesCommand(); }},
       {"FunctionMenu", "Complementary Seq.", "Compl", Ctrl(Qt::Key_R), 4, "Comp. seq",
-       [](MainWindow& w) { w.RunSequenceCommand(ComplementCommand); }},
+       [](MainWindow& w) {
+         // What is read from its other strand turns its features round with it.
+         const Selection s = ClampSelection(w.model_.CurrentSelection(), w.model_.Size());
+         if (s.length == 0 || s.length == w.model_.Size()) w.open_.ExpectReverse();
+         else w.open_.ExpectReverse(s);
+         w.RunSequenceCommand(ComplementCommand);
+         w.open_.ExpectNothing();
+         // A feature over the edge of the stretch cannot follow it: said, not left silent.
+         if (const size_t left = w.open_.FeaturesLeftBehind(); left > 0 && s.length > 0 && s.length < w.model_.Size())
+           w.Warn(QString("%1 feature parts reach over the edge of the reversed stretch and were left as they were.")
+                      .arg(left));
+       }},
       {"FunctionMenu", "Translate", "Translate", Ctrl(Qt::Key_T), 5, "Translate",
        [](MainWindow& w) {
          w.RunSequenceCommand([&w](std::string_view t, Selection s) { return TranslateCommandWithCode(t, s, w.codeChoice()); });

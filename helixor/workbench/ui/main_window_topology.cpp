@@ -37,7 +37,9 @@ void MainWindow::SetOriginHereCommand() {
     FocusSequenceBox();
     return;
   }
+  open_.ExpectRotation(caret);
   RunSequenceCommand(SetOriginCommand);
+  open_.ExpectNothing();
 }
 
 }  // namespace helixor

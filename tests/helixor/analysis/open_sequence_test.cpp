@@ -7,6 +7,10 @@
 
 #include "helixor/analysis/digest.h"
 #include "helixor/analysis/restriction_sites.h"
+#include "helixor/analysis/origin_rotation.h"
+#include "helixor/analysis/sequence_commands.h"
+#include "helixor/core/genetic_codes.h"
+#include "helixor/files/sequence_file.h"
 #include "tests/support/plain_files.h"
 
 namespace helixor {
@@ -140,6 +144,111 @@ TEST(OpenSequence, NoticesReachEveryListenerOnce) {
   open->NoteChange(kPathChanged);
   open.reset();
   EXPECT_EQ(heard, (std::vector<std::string>{"first 6", "second 6", "third 6", "first 1", "third 1", "first gone"}));
+}
+
+}  // namespace
+}  // namespace helixor
+
+namespace helixor {
+namespace {
+
+struct LacOpen {
+  Settings settings;
+  OpenSequence open{settings, ""};
+  std::string sequence;
+  LacOpen() {
+    ParseSequenceFile(hxtest::SlurpFile(std::string(HX_SOURCE_DIR) + "/data/ECOLAC.gb"), open.document().seqFormat,
+                      open.document().seqHeader, sequence);
+    open.model().ToggleView();  // the box shows the sequence, as after a load
+    open.model().LoadText(sequence);
+    open.NoteChange(kRecordsChanged);
+  }
+  const Feature& At(const std::vector<Feature>& all, const char* key, const char* name) {
+    for (const Feature& f : all)
+      if (f.key == key && f.Name() == name) return f;
+    ADD_FAILURE() << key << " " << name;
+    return all.front();
+  }
+};
+
+TEST(OpenSequenceFeatures, FollowTypingDeletingAndUndo) {
+  LacOpen lac;
+  ASSERT_EQ(lac.open.Features().size(), 22u);
+  // Three letters typed inside lacZ: it grows, lacY after it moves and still codes its protein.
+  lac.open.model().ApplyEdit({3222, 0, "ggg"});
+  auto features = lac.open.Features();
+  EXPECT_EQ(lac.At(features, "CDS", "lacZ").location, "1284..4361");
+  const Feature& lacY = lac.At(features, "CDS", "lacY");
+  EXPECT_EQ(lacY.location, "4413..5666");
+  EXPECT_EQ(TranslateCodingSequence(FeatureSequence(lacY, lac.open.Sequence()), *FindGeneticCode(11)),
+            *lacY.Qualifier("translation"));
+  EXPECT_EQ(lac.At(features, "CDS", "lacI").location, "79..1161");  // before the change: as written
+  // Every base of a feature deleted: it goes; Undo brings it back, Repeat takes it again.
+  const size_t count = features.size();
+  lac.open.model().ApplyEdit({1208, 4, ""});  // variation 1209..1211 and the base 1212
+  EXPECT_EQ(lac.open.Features().size(), count - 2);
+  lac.open.model().Undo();
+  EXPECT_EQ(lac.open.Features().size(), count);
+  EXPECT_EQ(lac.open.Features()[7].location, "1209..1211");
+  lac.open.model().Undo();
+  EXPECT_EQ(lac.open.Features().size(), count - 2);
+  lac.open.model().Undo();
+  // Undo of a change that took no base of a feature: everything moves back.
+  lac.open.model().ApplyEdit({6500, 0, "aaaa"});
+  lac.open.model().Undo();
+  features = lac.open.Features();
+  EXPECT_EQ(lac.At(features, "CDS", "lacY").location, "4413..5666");
+  // The description view is another text: the features do not move with it.
+  lac.open.model().ToggleView();
+  lac.open.model().ToggleView();
+  features = lac.open.Features();
+  EXPECT_EQ(lac.At(features, "CDS", "lacY").location, "4413..5666");
+}
+
+TEST(OpenSequenceFeatures, SaveWritesThemAndTheLengthButAnUneditedHeaderStays) {
+  LacOpen lac;
+  const std::string header = lac.open.document().seqHeader;
+  (void)lac.open.Features();
+  lac.open.SyncHeader();
+  EXPECT_EQ(lac.open.document().seqHeader, header);  // no edit: every byte as read
+  lac.open.model().ApplyEdit({3222, 0, "ggg"});
+  lac.open.SyncHeader();
+  const std::string& now = lac.open.document().seqHeader;
+  EXPECT_TRUE(now.starts_with("LOCUS       ECOLAC                  7480 bp    DNA     linear   BCT 05-MAY-1993"));
+  const auto read = ReadFeatures(now, SeqFormat::GenBank);
+  const auto live = lac.open.Features();
+  ASSERT_EQ(read.size(), live.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].location, live[i].location);
+    EXPECT_EQ(read[i].qualifiers, live[i].qualifiers);
+  }
+  // The lines around the table stay.
+  EXPECT_EQ(now.substr(now.find("DEFINITION"), 200), header.substr(header.find("DEFINITION"), 200));
+  EXPECT_EQ(now.substr(now.rfind("ORIGIN")), header.substr(header.rfind("ORIGIN")));
+}
+
+TEST(OpenSequenceFeatures, NewOriginAndTheOtherStrand) {
+  LacOpen lac;
+  const size_t n = lac.sequence.size();
+  lac.open.ExpectRotation(100);
+  lac.open.model().ApplyCommandResult(SetOriginCommand(lac.open.Sequence(), {100, 0}).text, {0, 0});
+  lac.open.ExpectNothing();
+  auto features = lac.open.Features();
+  EXPECT_EQ(features[0].location, "1..7477");  // the whole molecule stays whole
+  EXPECT_EQ(lac.At(features, "CDS", "lacI").location, "join(7456..7477,1..1061)");
+  EXPECT_EQ(FeatureSequence(lac.At(features, "CDS", "lacI"), lac.open.Sequence()), lac.sequence.substr(78, 1083));
+  lac.open.model().Undo();
+  features = lac.open.Features();
+  EXPECT_EQ(lac.At(features, "CDS", "lacI").location, "79..1161");
+
+  lac.open.ExpectReverse();
+  lac.open.model().ApplyCommandResult(ComplementCommand(lac.open.Sequence(), {0, 0}).text, {0, 0});
+  lac.open.ExpectNothing();
+  features = lac.open.Features();
+  const Feature& lacZ = lac.At(features, "CDS", "lacZ");
+  EXPECT_EQ(lacZ.location, "complement(" + std::to_string(n - 4358 + 1) + ".." + std::to_string(n - 1284 + 1) + ")");
+  EXPECT_EQ(TranslateCodingSequence(FeatureSequence(lacZ, lac.open.Sequence()), *FindGeneticCode(11)),
+            *lacZ.Qualifier("translation"));
 }
 
 }  // namespace

@@ -107,29 +107,43 @@ TEST(VolumeOf, LongestWholeComponentRoot) {
   EXPECT_EQ(VolumeOf("relative", roots), "");
 }
 
-TEST(ChangeSeqFormat, KeepsTheOldHeaderAndBuildsTheMinimalOne) {
+TEST(ChangeSeqFormat, KeepsTheOldHeaderAndTranslatesIt) {
   hxtest::TempFolder d{"hxrules"};
   Document s;
   s.shortName = "SEQ1.NUC";
   s.desPath = (d.path() / "SEQ1.des").string();
   s.seqFormat = SeqFormat::GenBank;
-  s.seqHeader = "LOCUS       ECOLAC\r\nDEFINITION  lac.\r\nORIGIN\r\n";
+  s.seqHeader =
+      "LOCUS       ECOLAC                    10 bp    DNA     linear   BCT 05-MAY-1993\r\n"
+      "DEFINITION  lac.\r\nACCESSION   J01636\r\n"
+      "FEATURES             Location/Qualifiers\r\n     gene            2..5\r\n"
+      "                     /gene=\"lacI\"\r\nORIGIN\r\n";
+  const std::string old = s.seqHeader;
 
   ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Embl));
-  EXPECT_EQ(SlurpFile(s.desPath), "LOCUS       ECOLAC\r\nDEFINITION  lac.\r\nORIGIN\r\n");
+  EXPECT_EQ(SlurpFile(s.desPath), old);
   EXPECT_EQ(s.seqFormat, SeqFormat::Embl);
-  EXPECT_EQ(s.seqHeader, "ID   SEQ1.NUC\r\nSQ   Sequence;   \r\n");
+  // Named by the entry, not the file; the features come along.
+  EXPECT_TRUE(s.seqHeader.starts_with("ID   J01636; SV 1; linear; genomic DNA; STD; PRO; 0 BP.\r\n")) << s.seqHeader;
+  EXPECT_NE(s.seqHeader.find("FT   gene            2..5\r\nFT                   /gene=\"lacI\"\r\n"), std::string::npos);
+  EXPECT_TRUE(s.seqHeader.ends_with("SQ   Sequence 0 BP;\r\n"));
 
-  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::OldEmbl));
-  EXPECT_EQ(s.seqHeader, "ID     SEQ1.NUC\r\nSQ   Sequence;   \r\n");
   ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::GenBank));
-  EXPECT_EQ(s.seqHeader, "LOCUS       SEQ1.NUC\r\nORIGIN      \r\n");
-  EXPECT_EQ(SlurpFile(s.desPath), "ID     SEQ1.NUC\r\nSQ   Sequence;   \r\n");
+  EXPECT_TRUE(s.seqHeader.starts_with("LOCUS       J01636                     0 bp    DNA     linear   BCT")) << s.seqHeader;
+  EXPECT_NE(s.seqHeader.find("     gene            2..5\r\n"), std::string::npos);
 
   // Staden writes no header, so the one there is left alone.
+  const std::string genBank = s.seqHeader;
   ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Staden));
   EXPECT_EQ(s.seqFormat, SeqFormat::Staden);
-  EXPECT_EQ(s.seqHeader, "LOCUS       SEQ1.NUC\r\nORIGIN      \r\n");
+  EXPECT_EQ(s.seqHeader, genBank);
+  // From bare letters the file's name names the entry; from an entry, the entry.
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Fasta));
+  EXPECT_EQ(s.seqHeader, ">SEQ1\r\n");
+  s.seqHeader = genBank;
+  s.seqFormat = SeqFormat::GenBank;
+  ASSERT_TRUE(ChangeSeqFormat(s, SeqFormat::Fasta));
+  EXPECT_EQ(s.seqHeader, ">J01636 lac\r\n");
 }
 
 TEST(ChangeSeqFormat, TheSameFormatTouchesNothing) {

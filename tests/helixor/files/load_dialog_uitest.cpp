@@ -7,6 +7,7 @@
 
 #include "dialog_test_support.h"
 #include "helixor/core/edit_model.h"
+#include "helixor/files/features.h"
 #include "helixor/files/sequence_file.h"
 #include "helixor/files/ui/file_browser.h"
 #include "helixor/files/ui/load_dialog.h"
@@ -340,8 +341,10 @@ void LoadDialogTest::emblLoadedSavedAsGenBankAndReopened() {
   QCOMPARE(nameBox, QString("pcl1.NUC"));
   QCOMPARE(SlurpFile(f.tmp.dir() + "pcl1.des"), emblHeader);
   std::string written = SlurpFile(f.tmp.dir() + "pcl1.NUC");
-  // The header takes the name as it stood when the Format list was left; ".NUC" comes at OK.
-  QVERIFY(written.starts_with("LOCUS       pcl1\r\nORIGIN      \r\n        1 "));
+  // The header is the entry's, translated, with the length of the letters written.
+  QVERIFY(written.starts_with("LOCUS       AB031077"));
+  QVERIFY(written.find(" " + std::to_string(f.model.Size()) + " bp ") != std::string::npos);
+  QVERIFY(written.find("\r\nORIGIN      \r\n        1 ") != std::string::npos);
   QVERIFY(written.ends_with("\r\n//\r\n"));
 
   f.model.SetTextRaw("replaced");
@@ -350,7 +353,9 @@ void LoadDialogTest::emblLoadedSavedAsGenBankAndReopened() {
   QTest::keyClick(f.files(), Qt::Key_Return);
   QCOMPARE(f.doc.seqFormat, SeqFormat::GenBank);
   QCOMPARE(f.model.Text(), sequence);
-  QCOMPARE(f.doc.seqHeader, std::string("LOCUS       pcl1\r\nORIGIN      \r\n"));
+  // Read again, the header is the one written, with the entry's features.
+  QCOMPARE(f.doc.seqHeader, written.substr(0, written.find("ORIGIN      \r\n") + 14));
+  QCOMPARE(ReadFeatures(f.doc.seqHeader, SeqFormat::GenBank).size(), ReadFeatures(emblHeader, SeqFormat::Embl).size());
 }
 
 namespace {

@@ -88,7 +88,7 @@ class SaveDialogTest : public QObject {
   void controlsAsDesigned();
   void nucRule_data();
   void nucRule();
-  void formatChangeWritesMinimalHeaderAndKeepsOldOne();
+  void formatChangeTranslatesHeaderAndKeepsOldOne();
   void sameFormatDoesNothing();
   void overwriteCancelKeepsDialogOpen();
   void overwriteOkReplacesFile();
@@ -147,9 +147,10 @@ void SaveDialogTest::nucRule() {
   QVERIFY(hxtest::NoHourglass());
 }
 
-void SaveDialogTest::formatChangeWritesMinimalHeaderAndKeepsOldOne() {
+void SaveDialogTest::formatChangeTranslatesHeaderAndKeepsOldOne() {
   // A file read as GenBank, saved as EMBL under a new name: the old header goes to the new
-  // name's description file, the new header carries the new short name.
+  // name's description file, the new header is the entry's in EMBL's lines, its length and
+  // letters counted.
   const std::string oldHeader = "LOCUS       ECOLAC\r\nDEFINITION  lac operon.\r\nORIGIN\r\n";
   Fixture f("START.GB", SeqFormat::GenBank, oldHeader);
   QVERIFY(f.open());
@@ -159,8 +160,10 @@ void SaveDialogTest::formatChangeWritesMinimalHeaderAndKeepsOldOne() {
   QVERIFY(!f.dialog->isVisible());
   QCOMPARE(SlurpFile(f.tmp.dir() + "SEQ1.des"), oldHeader);
   QCOMPARE(f.state.seqFormat, SeqFormat::Embl);
-  QCOMPARE(SlurpFile(f.tmp.dir() + "SEQ1.EMB"),
-           std::string("ID   SEQ1.EMB\r\nSQ   Sequence;   \r\n     acgtacgtac \r\n//\r\n"));
+  const std::string embl = SlurpFile(f.tmp.dir() + "SEQ1.EMB");
+  QVERIFY(embl.starts_with("ID   ECOLAC; SV 1; linear; genomic DNA; STD; UNC; 10 BP.\r\n"));
+  QVERIFY(embl.find("\r\nDE   lac operon.\r\n") != std::string::npos);
+  QVERIFY(embl.ends_with("\r\nSQ   Sequence 10 BP; 3 A; 3 C; 2 G; 2 T; 0 other;\r\n     acgtacgtac \r\n//\r\n"));
 
   // A file read as Staden, saved as GenBank.
   Fixture g("PLAIN.NUC", SeqFormat::Staden);
@@ -168,8 +171,10 @@ void SaveDialogTest::formatChangeWritesMinimalHeaderAndKeepsOldOne() {
   g.typeName("SEQ2");
   g.chooseFormatAndOk(1);
   QVERIFY(!g.dialog->isVisible());
-  QCOMPARE(SlurpFile(g.tmp.dir() + "SEQ2.NUC"),
-           std::string("LOCUS       SEQ2\r\nORIGIN      \r\n        1 acgtacgtac\r\n//\r\n"));
+  // Named after the file, as bare letters name nothing; dated the day it was made.
+  const std::string genBank = SlurpFile(g.tmp.dir() + "SEQ2.NUC");
+  QVERIFY(genBank.starts_with("LOCUS       SEQ2                      10 bp    DNA     linear   UNA "));
+  QVERIFY(genBank.ends_with("\r\nORIGIN      \r\n        1 acgtacgtac\r\n//\r\n"));
   QVERIFY(fs::exists(g.tmp.dir() + "SEQ2.des"));
 }
 

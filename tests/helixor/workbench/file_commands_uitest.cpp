@@ -126,10 +126,14 @@ class FileCommandsTest : public QObject {
     }, &ran);
     w->MenuAction("Saveas")->trigger();
     QVERIFY(ran);
-    QVERIFY(Slurp(Here("pcl1.gb")).startsWith("LOCUS       pcl1.gb\r\nORIGIN      \r\n        1 "));
+    // The entry's header in GenBank's lines: its name, length and topology, its features.
+    const QString written = Slurp(Here("pcl1.gb"));
+    QVERIFY(written.startsWith("LOCUS       AB031077                5680 bp    DNA     circular SYN "));
+    QVERIFY(written.contains("\r\n     CDS             complement(4147..4455)\r\n"));
+    QVERIFY(written.contains("\r\nORIGIN      \r\n        1 "));
     QVERIFY(Slurp(Here("pcl1.des")).startsWith("ID   AB031077;"));
     QCOMPARE(nameBox->text(), QString("pcl1.gb"));
-    // The new minimal header has no topology word; the sequence in the editor is still circular.
+    // The translated header keeps the topology word.
     QCOMPARE(w->windowTitle(), QString("pcl1.gb (circular)"));
     QCOMPARE(QString::fromStdString(w->document().currentPath), Here("pcl1.gb"));
     QCOMPARE(QString::fromStdString(w->document().resPath), Here("pcl1.res"));
@@ -151,6 +155,33 @@ class FileCommandsTest : public QObject {
     QCOMPARE(w->document().seqFormat, SeqFormat::GenBank);
     QCOMPARE(w->editModel().Text(), sequence);
     QCOMPARE(nameBox->text(), QString("pcl1.gb"));
+  }
+
+  void typedLettersMoveTheFeaturesThatSaveWrites() {
+    // Three letters typed inside lacZ of ECOLAC.gb, then Save: the LOCUS line states the new
+    // length and lacY, after the change, still codes its protein.
+    QVERIFY(QFile::copy(HX_SOURCE_DIR "/data/ECOLAC.gb", Here("lac.gb")));
+    auto w = Start(Here("lac.gb").toStdString());
+    QVERIFY(w);
+    (void)w->openSequence().Features();  // as when the Features window or the map is open
+    w->editModel().SetSelection(3222, 0);
+    auto* box = w->findChild<QWidget*>("Text1");
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClicks(box, "ggg");
+    QCOMPARE(w->editModel().Size(), size_t(7480));
+    QVERIFY(w->SaveCommand());
+    const QString written = Slurp(Here("lac.gb"));
+    QVERIFY(written.startsWith("LOCUS       ECOLAC                  7480 bp    DNA     linear   BCT 05-MAY-1993\r\n"));
+    QVERIFY(written.contains("\r\n     CDS             4413..5666\r\n"));
+    QVERIFY(written.contains("\r\n     CDS             1284..4361\r\n"));
+    // Undo takes back the last letter, after the save too; saved again, lacY follows it.
+    w->editModel().Undo();
+    QCOMPARE(w->editModel().Size(), size_t(7479));
+    QVERIFY(w->SaveCommand());
+    const QString again = Slurp(Here("lac.gb"));
+    QVERIFY(again.startsWith("LOCUS       ECOLAC                  7479 bp "));
+    QVERIFY(again.contains("\r\n     CDS             4412..5665\r\n"));
   }
 
   void cancelledLoadAndButtonSaveAs() {
