@@ -247,6 +247,8 @@ void AddFeatureCommands(CLI::App& app, CommandTable& table) {
     FeatureFormat format = FeatureFormat::Tsv;
   };
   auto options = std::make_shared<Options>();
+  // An entry assembled from others has no letters but has features: they are listed.
+  options->file.assembledEntries = true;
   CLI::App* sub = app.add_subcommand(
       "features",
       "List the features of FILE: key, start, end, strand, name and location, TAB-separated, one per line");

@@ -532,9 +532,10 @@ EntryHeader ReadEntryHeader(std::string_view header, SeqFormat format) {
   EntryHeader e;
   if (format == SeqFormat::GenBank) e = ReadGenBank(header);
   else if (IsEmbl(format)) e = ReadEmbl(header);
-  else if (format == SeqFormat::Fasta) {
+  else if (format == SeqFormat::Fasta || format == SeqFormat::Fastq) {
+    // A FASTQ read's "@" line names it as a defline does.
     std::string_view defline = Trim(header.substr(0, header.find('\n')));
-    if (!defline.empty() && defline.front() == '>') defline.remove_prefix(1);
+    if (!defline.empty() && (defline.front() == '>' || defline.front() == '@')) defline.remove_prefix(1);
     e.topology = ReadFastaTopology(defline);
     const size_t blank = defline.find_first_of(" \t");
     e.name = std::string(defline.substr(0, blank));

@@ -69,9 +69,15 @@ roundtrip() {  # FILE NAME: GenBank -> EMBL -> GenBank
 cp "$src/data/ECOLAC.gb" .
 roundtrip ECOLAC.gb ecolac
 t=/usr/share/doc/python-biopython-doc/Tests/GenBank
-for f in NT_019265.gb NC_005816.gb.gz cor6_6.gb.gz arab1.gb.gz; do
+for f in NC_005816.gb.gz cor6_6.gb.gz arab1.gb.gz; do
   [ -f "$t/$f" ] && cp "$t/$f" . && roundtrip "$f" "${f%%.*}"
 done
+# An entry assembled from others holds no letters to convert: refused, not written empty.
+if [ -f "$t/NT_019265.gb" ]; then
+  cp "$t/NT_019265.gb" .
+  "$hx" convert NT_019265.gb nt.embl --format embl > /dev/null 2>&1; rc=$?
+  check "an assembled entry is not converted" "1 absent" "$rc $([ -e nt.embl ] && echo written || echo absent)"
+fi
 
 # EMBL -> GenBank keeps the 18 features of J01636, and of the circular plasmid. (Copies: the
 # old header is kept in a ".des" beside the input.)

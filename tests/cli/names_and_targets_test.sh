@@ -77,6 +77,6 @@ check "own .des: header kept" "$("$hx" read seq.gb | sed '1d;$d')" "$(cat own-2.
 check "own .des into itself: exit" 0 "$rc"
 check "own .des into itself: header already kept" "helixor-cli: own.des holds something else and is left as it was
 helixor-cli: the old header is kept in own-2.des" "$(cat err)"
-check "own .des into itself: converted" "ID   own.des" "$(head -n 1 own.des | tr -d '\r')"
+check "own .des into itself: converted, the entry's header translated" "ID   J01636; SV 1; linear; genomic DNA; STD; PRO; 7477 BP." "$(head -n 1 own.des | tr -d '\r')"
 
 finish "all name and target checks passed"

@@ -362,7 +362,8 @@ void SaveDialogTest::readOnlyLayoutsAreSavedInAWrittenOne() {
   QTest::mouseClick(f.okButton(), Qt::LeftButton);
   QVERIFY(!f.dialog->isVisible());
   QCOMPARE(f.state.seqFormat, SeqFormat::Fasta);
-  QCOMPARE(SlurpFile(f.tmp.dir() + "READS.fa"), std::string(">READS.fa\r\nacgtacgtac\r\n"));
+  // The read's name and description make the defline.
+  QCOMPARE(SlurpFile(f.tmp.dir() + "READS.fa"), std::string(">r1 first\r\nacgtacgtac\r\n"));
 
   // A SnapGene file is offered as GenBank and keeps the header made for it, features and all.
   const std::string header = "LOCUS       P 10 bp    DNA     circular\r\nFEATURES             Location/Qualifiers\r\n"
