@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -6,6 +7,9 @@
 #include "commands.h"
 #include "companion.h"
 #include "helixor/analysis/cloning_plan.h"
+#include "helixor/files/entry_header.h"
+#include "helixor/files/features.h"
+#include "helixor/files/sequence_file.h"
 #include "json_text.h"
 #include "platform/text_rules.h"
 
@@ -26,79 +30,110 @@ std::string BufferLetters(const std::string& numbers) {
   return out;
 }
 
-struct PlanOptions {
+
+// The options plan and ligate share, and the request they make.
+struct Molecules {
   FileOptions vector;
   FileOptions insert;
   std::string region;
   std::string keep;
   std::string host;  // empty: the host chosen in Setup
   bool ecoKI = false;
+  std::string list;
+  // Made by Prepare.
+  LoadedFile vectorFile, insertFile;
+  helixor::EnzymeList enzymes;
+  helixor::PlanTables tables;
+  helixor::PlanRequest request;
+};
+
+void AddMolecules(CLI::App& sub, Molecules& m) {
+  sub.add_option("VECTOR", m.vector.file, "the vector (taken as circular); - for standard input")->required();
+  sub.add_option("INSERT", m.insert.file, "the insert")->required();
+  sub.add_option("--vector-record", m.vector.record, "the record of VECTOR (default 1)")->check(CLI::PositiveNumber);
+  sub.add_option("--insert-record", m.insert.record, "the record of INSERT (default 1)")->check(CLI::PositiveNumber);
+  sub.add_option("--region", m.region, "where the vector may be opened, A..B (1-based; default the whole vector)");
+  sub.add_option("--keep", m.keep, "the part of the insert to clone, C..D (default the whole insert)");
+  sub.add_option("--host", m.host,
+                 "the host the DNA was grown in: dam+dcm+, dam-dcm-, dam+dcm-, dam-dcm+, cpg or none (default: as in "
+                 "Setup, else dam+dcm+)");
+  sub.add_flag("--ecoki", m.ecoKI, "the host methylates EcoKI sites too");
+  sub.add_option("--list", m.list, "the enzyme list (default: the one named in Helixor.dat)");
+}
+
+int Prepare(Molecules& m) {
+  if (m.vector.file == "-" && m.insert.file == "-")
+    return companion::Fail(kProgram, "only one of VECTOR and INSERT can be standard input");
+  if (int rc = LoadFile(m.vector, m.vectorFile)) return rc;
+  if (int rc = LoadFile(m.insert, m.insertFile)) return rc;
+  LoadSettings(m.vectorFile.settings);
+  const std::optional<helixor::Host> host = m.host.empty() ? helixor::HostFromIndex(m.vectorFile.settings.hostMethylation)
+                                                           : helixor::HostFromText(m.host);
+  if (!host) return companion::Fail(kProgram, "unknown host \"" + Shown(m.host) + "\"");
+  helixor::EnzymeListRead read = m.list.empty() ? m.vectorFile.open.Enzymes() : helixor::ReadEnzymeListFile(m.list);
+  if (!read.found || read.list.enzymes.empty()) return companion::Fail(kProgram, read.message);
+  if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(read.note).c_str());
+  m.enzymes = std::move(read.list);
+  helixor::PlanRequest& request = m.request;
+  request.vector = m.vectorFile.Text();
+  request.insert = m.insertFile.Text();
+  request.insertCircular = m.insertFile.open.Circular();
+  std::string why;
+  request.keep = helixor::Span{0, request.insert.size()};
+  if (!m.region.empty() && !helixor::ParseSpanText(m.region, request.vector.size(), true, request.region, why))
+    return companion::Fail(kProgram, "--region: " + why);
+  if (!m.keep.empty() &&
+      !helixor::ParseSpanText(m.keep, request.insert.size(), request.insertCircular, request.keep, why))
+    return companion::Fail(kProgram, "--keep: " + why);
+  if (request.keep.start == request.keep.end && !request.insertCircular)
+    request.keep = helixor::Span{0, request.insert.size()};
+  request.enzymes = &m.enzymes;
+  request.host = helixor::HostMethylation::Of(*host, m.ecoKI || m.vectorFile.settings.ecoKIMethylation);
+  m.tables = helixor::ReadPlanTables(read.path, platform::DataDir(), request.host.Any());
+  for (const std::string& note : m.tables.notes) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(note).c_str());
+  request.methylation = &m.tables.methylation;
+  if (m.tables.haveBuffers) request.buffers = &m.tables.buffers;
+  return 0;
+}
+
+struct PlanOptions {
+  Molecules molecules;
   std::optional<double> maxPrice;
   bool twoStep = false;
   bool json = false;
-  std::string list;
 };
+
+std::string Today() {
+  static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  gmtime_r(&now, &t);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d-%s-%04d", t.tm_mday, months[t.tm_mon], t.tm_year + 1900);
+  return buffer;
+}
 
 }  // namespace
 
 void AddPlanCommands(CLI::App& app, CommandTable& table) {
+  {
   auto o = std::make_shared<PlanOptions>();
   CLI::App* sub = app.add_subcommand(
       "plan", "List the cloning plans of one or two enzymes that open VECTOR once and cut the kept part out of "
               "INSERT with ends that join, cheapest first");
-  sub->add_option("VECTOR", o->vector.file, "the vector (taken as circular); - for standard input")->required();
-  sub->add_option("INSERT", o->insert.file, "the insert")->required();
-  sub->add_option("--vector-record", o->vector.record, "the record of VECTOR (default 1)")->check(CLI::PositiveNumber);
-  sub->add_option("--insert-record", o->insert.record, "the record of INSERT (default 1)")->check(CLI::PositiveNumber);
-  sub->add_option("--region", o->region, "where the vector may be opened, A..B (1-based; default the whole vector)");
-  sub->add_option("--keep", o->keep, "the part of the insert to clone, C..D (default the whole insert)");
-  sub->add_option("--host", o->host,
-                  "the host the DNA was grown in: dam+dcm+, dam-dcm-, dam+dcm-, dam-dcm+, cpg or none (default: as in Setup, else dam+dcm+)");
-  sub->add_flag("--ecoki", o->ecoKI, "the host methylates EcoKI sites too");
+  AddMolecules(*sub, o->molecules);
   sub->add_option("--max-price", o->maxPrice, "leave out plans whose enzymes cost more than X in all");
   sub->add_flag("--two-step", o->twoStep, "also list pairs that share no buffer, after the others");
   sub->add_flag("--json", o->json, "print the plans as JSON");
-  sub->add_option("--list", o->list, "the enzyme list (default: the one named in Helixor.dat)");
   table.push_back({sub, [o]() -> int {
-    LoadedFile vector, insert;
-    if (o->vector.file == "-" && o->insert.file == "-")
-      return companion::Fail(kProgram, "only one of VECTOR and INSERT can be standard input");
-    if (int rc = LoadFile(o->vector, vector)) return rc;
-    if (int rc = LoadFile(o->insert, insert)) return rc;
-    LoadSettings(vector.settings);
-    const std::optional<helixor::Host> host =
-        o->host.empty() ? helixor::HostFromIndex(vector.settings.hostMethylation) : helixor::HostFromText(o->host);
-    if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
-    const helixor::EnzymeListRead read =
-        o->list.empty() ? vector.open.Enzymes() : helixor::ReadEnzymeListFile(o->list);
-    if (!read.found || read.list.enzymes.empty()) return companion::Fail(kProgram, read.message);
-    if (!read.note.empty()) std::fprintf(stderr, "%s: %s\n", kProgram, read.note.c_str());
-
-    helixor::PlanRequest request;
-    request.vector = vector.Text();
-    request.insert = insert.Text();
-    request.insertCircular = insert.open.Circular();
-    std::string why;
-    request.keep = helixor::Span{0, request.insert.size()};
-    if (!o->region.empty() && !helixor::ParseSpanText(o->region, request.vector.size(), true, request.region, why))
-      return companion::Fail(kProgram, "--region: " + why);
-    if (!o->keep.empty() && !helixor::ParseSpanText(o->keep, request.insert.size(), request.insertCircular, request.keep, why))
-      return companion::Fail(kProgram, "--keep: " + why);
-    if (request.keep.start == request.keep.end && !request.insertCircular)
-      request.keep = helixor::Span{0, request.insert.size()};
-    request.enzymes = &read.list;
-    request.host = helixor::HostMethylation::Of(*host, o->ecoKI || vector.settings.ecoKIMethylation);
+    Molecules& m = o->molecules;
+    if (int rc = Prepare(m)) return rc;
+    helixor::PlanRequest& request = m.request;
     request.twoStep = o->twoStep;
     request.maxPrice = o->maxPrice;
-
-    const helixor::PlanTables tables = helixor::ReadPlanTables(read.path, platform::DataDir(), request.host.Any());
-    for (const std::string& note : tables.notes) std::fprintf(stderr, "%s: %s\n", kProgram, note.c_str());
-    request.methylation = &tables.methylation;
-    if (tables.haveBuffers) request.buffers = &tables.buffers;
-
     const helixor::PlanResult result = helixor::PlanCloning(request);
     const size_t n = request.vector.size();
-    const size_t m = request.insert.size();
+    const size_t insertLength = request.insert.size();
     std::string out;
     if (o->json) out += "[";
     for (size_t i = 0; i < result.plans.size(); ++i) {
@@ -110,7 +145,7 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
       }
       std::vector<size_t> vectorCuts = {helixor::CutAfterBase(p.vectorLeft, n)};
       if (p.enzymes.size() == 2) vectorCuts.push_back(helixor::CutAfterBase(p.vectorRight, n));
-      const size_t primed = p.pcr ? p.pcrInsert.size() : m;
+      const size_t primed = p.pcr ? p.pcrInsert.size() : insertLength;
       const std::vector<size_t> insertCuts = {helixor::CutAfterBase(p.insertLeft, primed),
                                               helixor::CutAfterBase(p.insertRight, primed)};
       if (o->json) {
@@ -158,6 +193,90 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
     else std::fprintf(stderr, "%s: %zu plans\n", kProgram, result.plans.size());
     return 0;
   }});
+  }
+  {
+    struct Ligate {
+      Molecules molecules;
+      std::string enzymes;
+      std::string out;
+      std::string name = "product";
+      bool twoStep = false;
+    };
+    auto o = std::make_shared<Ligate>();
+    CLI::App* sub = app.add_subcommand(
+        "ligate", "Write the circular product of cloning INSERT into VECTOR with the plan of the enzymes named, as "
+                  "GenBank, features carried over");
+    AddMolecules(*sub, o->molecules);
+    sub->add_option("--enzymes", o->enzymes, "the plan's enzymes, one or two, comma-separated (A or A,B)")
+        ->required()
+        ->type_name("NAMES");
+    sub->add_option("--out", o->out, "the GenBank file to write (a name ending in .gz is compressed)")->required();
+    sub->add_option("--name", o->name, "the product's LOCUS name (default product)");
+    sub->add_flag("--two-step", o->twoStep, "allow a pair that shares no buffer");
+    table.push_back({sub, [o]() -> int {
+      Molecules& m = o->molecules;
+      if (int rc = Prepare(m)) return rc;
+      m.request.twoStep = o->twoStep;
+      std::vector<std::string> wanted;
+      for (size_t from = 0; from <= o->enzymes.size();) {
+        const size_t comma = std::min(o->enzymes.find(',', from), o->enzymes.size());
+        wanted.push_back(o->enzymes.substr(from, comma - from));
+        from = comma + 1;
+      }
+      if (wanted.empty() || wanted.size() > 2 || (wanted.size() == 2 && wanted[0] == wanted[1]))
+        return companion::Fail(kProgram, "--enzymes names one enzyme or two different ones");
+      const helixor::PlanResult result = helixor::PlanCloning(m.request);
+      const helixor::CloningPlan* chosen = nullptr;
+      for (const helixor::CloningPlan& p : result.plans) {
+        if (p.enzymes.size() != wanted.size()) continue;
+        const bool same = wanted.size() == 1 ? p.enzymes[0].name == wanted[0]
+                                             : (p.enzymes[0].name == wanted[0] && p.enzymes[1].name == wanted[1]) ||
+                                                   (p.enzymes[0].name == wanted[1] && p.enzymes[1].name == wanted[0]);
+        if (same) {
+          chosen = &p;
+          break;
+        }
+      }
+      if (!chosen)
+        return companion::Fail(kProgram, "no plan with " + Shown(o->enzymes) + " (see `plan` for the plans there are" +
+                                             (result.plans.empty() ? ": " + result.message : std::string()) + ")");
+      const helixor::Product product =
+          helixor::LigateProduct(m.request, *chosen, m.vectorFile.open.Features(), m.insertFile.open.Features());
+      std::string names, cuts;
+      for (const helixor::PlanEnzyme& e : chosen->enzymes) names += (names.empty() ? "" : " and ") + e.name;
+      helixor::EntryHeader entry;
+      entry.name = o->name;
+      entry.molecule = "DNA";
+      entry.division = "SYN";
+      entry.date = Today();
+      entry.topology = helixor::Topology::Circular;
+      const std::string insertName = BaseName(m.insertFile.document.currentPath);
+      const std::string vectorName = BaseName(m.vectorFile.document.currentPath);
+      entry.definition = insertName + (m.keep.empty() ? "" : " " + m.keep) + " in " + vectorName + ", cut with " + names;
+      entry.comment = "Cloning plan: " + vectorName + " opened with " + names + " after base " +
+                      std::to_string(helixor::CutAfterBase(chosen->vectorLeft, m.request.vector.size())) +
+                      (chosen->enzymes.size() == 2
+                           ? " and " + std::to_string(helixor::CutAfterBase(chosen->vectorRight, m.request.vector.size()))
+                           : std::string()) +
+                      "; insert " + insertName + (m.keep.empty() ? "" : " " + m.keep) +
+                      (chosen->insertReversed ? ", reversed" : "") +
+                      (chosen->pcr ? ", made by PCR with primers adding " + chosen->primerSites[0] + " and " +
+                                         chosen->primerSites[1]
+                                   : std::string()) +
+                      (chosen->directional ? "; directional." : "; not directional: check the orientation.");
+      entry.features = product.features;
+      const std::string header = helixor::WriteEntryHeader(entry, helixor::SeqFormat::GenBank, product.sequence.size());
+      if (const helixor::FileResult w =
+              helixor::WriteSequenceFile(helixor::SeqFormat::GenBank, header, product.sequence, o->out);
+          !w)
+        return companion::Fail(kProgram, w.message);
+      std::fprintf(stderr, "%s: %s: %zu bp, circular, %zu features carried over\n", kProgram, Shown(o->out).c_str(),
+                   product.sequence.size(), product.features.size());
+      for (const std::string& dropped : product.dropped)
+        std::fprintf(stderr, "%s: not carried: %s\n", kProgram, Shown(dropped).c_str());
+      return 0;
+    }});
+  }
 }
 
 }  // namespace helixor_cli

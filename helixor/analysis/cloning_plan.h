@@ -131,7 +131,8 @@ PlanResult PlanCloning(const PlanRequest& request);
 // The ligated circular product of a plan: the vector's letters outside the opened part, the
 // insert's piece between its two cuts (reverse-complemented when it goes in reversed).
 // Features entirely inside the parts that are kept are carried over at their new places;
-// the ones a cut runs through are named in `dropped`.
+// the ones a cut runs through, and the vector's that lie between its cuts, are named in
+// `dropped`, each with why.
 struct Product {
   std::string sequence;
   std::vector<Feature> features;

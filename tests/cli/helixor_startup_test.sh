@@ -38,9 +38,12 @@ done
 rm -f Helixor.dat helixor.nuc
 cp lac.gb ./-reverse
 "$hx" -reverse > /dev/null 2>&1 & pid=$!
+# Ready once SIGTERM is caught and the pair of sockets that carries it to the window is
+# open: the cleanup of temporary files catches SIGTERM too, earlier in the startup.
 for _ in $(seq 600); do
   cgt=$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-  [ -n "$cgt" ] && (( (16#$cgt >> 14) & 1 )) && break
+  sockets=$(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c 'socket:')
+  [ -n "$cgt" ] && (( (16#$cgt >> 14) & 1 )) && [ "$sockets" -ge 2 ] && break
   sleep 0.1
 done
 kill -TERM $pid; wait $pid

@@ -432,7 +432,7 @@ void CloningPlanWindow::ChoosePlan(int row) {
   lines << "" << QString("Product: %1 bp, circular, %2 features carried over")
                      .arg(product.sequence.size())
                      .arg(product.features.size());
-  for (const std::string& d : product.dropped) lines << "  not carried (a cut runs through it): " + Text(d);
+  for (const std::string& d : product.dropped) lines << "  not carried: " + Text(d);
   for (const std::string& note : p.notes) lines << "Note: " + Text(note);
   details_->setPlainText(lines.join('\n'));
 
