@@ -64,4 +64,40 @@ print("ok")')"
 "$hx" cutters AB031077.embl --list Cutbase.dat --enzymes TaqI --host dam+dcm+ > host.tsv
 check "cells without and with --host" "6 8" "$(awk -F'\t' '{ print NF }' plain.tsv) $(awk -F'\t' '{ print NF }' host.tsv)"
 check "without --host every site cuts" "32" "$(cut -f3 plain.tsv)"
+
+# ligate: lacY of ECOLAC into the shipped vector's cloning sites. SalI and EcoRI flank the
+# gene, the other way round from the vector's sites, so it goes in reversed. The product is
+# reckoned here from the two sequences alone and read back with Biopython.
+cp "$src/data/ECOLAC.gb" .
+"$hx" ligate AB031077.embl ECOLAC.gb --region 4385..4441 --keep 4410..5663 --enzymes SalI,EcoRI --list Cutbase.dat \
+  --out product.gb 2> err; rc=$?
+check "ligate exit" 0 "$rc"
+check "ligate says what it wrote" "helixor-cli: product.gb: 8817 bp, circular, 7 features carried over" "$(head -n 1 err)"
+py=python3
+$py -c "import Bio" 2>/dev/null || { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import Bio" 2>/dev/null && py=/usr/bin/python3; }
+if $py -c "import Bio" 2>/dev/null; then
+  check "the product, reckoned apart and read by Biopython" "ok" "$($py -c '
+from Bio import SeqIO
+from Bio.Seq import Seq
+v = str(SeqIO.read("AB031077.embl", "embl").seq).upper()
+lac = SeqIO.read("ECOLAC.gb", "genbank")
+i = str(lac.seq).upper()
+sv, ev = v.index("GTCGAC", 4380), v.index("GAATTC", 4380)
+si = i.index("GTCGAC", 5663)
+ei = i.rindex("GAATTC", 0, 4409)
+expected = v[:sv + 1] + str(Seq(i[ei + 5:si + 5]).reverse_complement()) + v[ev + 1:]
+p = SeqIO.read("product.gb", "genbank")
+assert str(p.seq).upper() == expected, "sequence"
+assert p.annotations["topology"] == "circular"
+lacy = [f for f in lac.features if f.type == "CDS" and f.qualifiers.get("gene") == ["lacY"]][0]
+cds = [f for f in p.features if f.type == "CDS" and f.qualifiers.get("gene") == ["lacY"]][0]
+start = sv + 1 + (si + 4 - (lacy.location.end - 1))
+assert (int(cds.location.start), int(cds.location.end), cds.location.strand) == (start, start + len(lacy), -1), cds.location
+assert str(cds.extract(p.seq).translate(table=11, to_stop=True)) == lacy.qualifiers["translation"][0], "translation"
+kan = [f for f in p.features if f.type == "CDS" and "kanamycin" in f.qualifiers.get("note", [""])[0]][0]
+assert (int(kan.location.start), int(kan.location.end)) == (3330, 4146), kan.location
+print("ok")')"
+fi
+"$hx" ligate AB031077.embl ECOLAC.gb --keep 4410..5663 --enzymes HindIII --list Cutbase.dat --out no.gb 2> err; rc=$?
+check "ligate with no such plan" "1 absent" "$rc $([ -e no.gb ] && echo written || echo absent)"
 finish "plan checks passed"
