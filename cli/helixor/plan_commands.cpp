@@ -103,15 +103,6 @@ struct PlanOptions {
   bool json = false;
 };
 
-std::string Today() {
-  static const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  gmtime_r(&now, &t);
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d-%s-%04d", t.tm_mday, months[t.tm_mon], t.tm_year + 1900);
-  return buffer;
-}
 
 }  // namespace
 
@@ -242,30 +233,13 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
                                              (result.plans.empty() ? ": " + result.message : std::string()) + ")");
       const helixor::Product product =
           helixor::LigateProduct(m.request, *chosen, m.vectorFile.open.Features(), m.insertFile.open.Features());
-      std::string names, cuts;
-      for (const helixor::PlanEnzyme& e : chosen->enzymes) names += (names.empty() ? "" : " and ") + e.name;
-      helixor::EntryHeader entry;
-      entry.name = o->name;
-      entry.molecule = "DNA";
-      entry.division = "SYN";
-      entry.date = Today();
-      entry.topology = helixor::Topology::Circular;
-      const std::string insertName = BaseName(m.insertFile.document.currentPath);
-      const std::string vectorName = BaseName(m.vectorFile.document.currentPath);
-      entry.definition = insertName + (m.keep.empty() ? "" : " " + m.keep) + " in " + vectorName + ", cut with " + names;
-      entry.comment = "Cloning plan: " + vectorName + " opened with " + names + " after base " +
-                      std::to_string(helixor::CutAfterBase(chosen->vectorLeft, m.request.vector.size())) +
-                      (chosen->enzymes.size() == 2
-                           ? " and " + std::to_string(helixor::CutAfterBase(chosen->vectorRight, m.request.vector.size()))
-                           : std::string()) +
-                      "; insert " + insertName + (m.keep.empty() ? "" : " " + m.keep) +
-                      (chosen->insertReversed ? ", reversed" : "") +
-                      (chosen->pcr ? ", made by PCR with primers adding " + chosen->primerSites[0] + " and " +
-                                         chosen->primerSites[1]
-                                   : std::string()) +
-                      (chosen->directional ? "; directional." : "; not directional: check the orientation.");
-      entry.features = product.features;
-      const std::string header = helixor::WriteEntryHeader(entry, helixor::SeqFormat::GenBank, product.sequence.size());
+      helixor::ProductNames names;
+      names.name = o->name;
+      names.vector = BaseName(m.vectorFile.document.currentPath);
+      names.insert = BaseName(m.insertFile.document.currentPath);
+      names.keep = m.keep;
+      const std::string header =
+          helixor::ProductHeader(m.request, *chosen, product, names, helixor::TodayForEntries());
       if (const helixor::FileResult w =
               helixor::WriteSequenceFile(helixor::SeqFormat::GenBank, header, product.sequence, o->out);
           !w)

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -183,7 +184,14 @@ CloningPlanWindow::CloningPlanWindow(OpenSequence& open, QWidget* parent) : QMai
   status_ = new QLabel(central);
   status_->setObjectName("Status");
   status_->setWordWrap(true);
-  layout->addWidget(status_);
+  saveProduct_ = new QPushButton("Save p&roduct...", central);
+  saveProduct_->setObjectName("SaveProduct");
+  saveProduct_->setToolTip("Write the chosen plan's product as a GenBank file, its features carried over");
+  saveProduct_->setEnabled(false);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(status_, 1);
+  bottom->addWidget(saveProduct_);
+  layout->addLayout(bottom);
   setCentralWidget(central);
 
   connect(fromFile, &QPushButton::clicked, this, [this] { ChooseInsertFile(); });
@@ -191,6 +199,7 @@ CloningPlanWindow::CloningPlanWindow(OpenSequence& open, QWidget* parent) : QMai
   connect(fromSelection, &QPushButton::clicked, this, [this] { InsertFromSelection(); });
   connect(plan, &QPushButton::clicked, this, [this] { Plan(); });
   connect(plans_, &QTableWidget::currentCellChanged, this, [this](int row) { ChoosePlan(row); });
+  connect(saveProduct_, &QPushButton::clicked, this, [this] { SaveProductCommand(); });
   resize(980, 640);
   Refresh();
 }
@@ -393,6 +402,7 @@ void CloningPlanWindow::FillPlans() {
 }
 
 void CloningPlanWindow::ChoosePlan(int row) {
+  saveProduct_->setEnabled(row >= 0 && static_cast<size_t>(row) < result_.plans.size());
   if (row < 0 || static_cast<size_t>(row) >= result_.plans.size()) {
     details_->clear();
     gel_->SetLanes({});
@@ -444,6 +454,42 @@ void CloningPlanWindow::ChoosePlan(int row) {
   lanes.push_back(GelLaneInput{p.pcr ? "PCR insert" : "insert", Lengths(insertFragments), false,
                                insertFragments.size() == 1 && insertFragments[0].circle});
   gel_->SetLanes(std::move(lanes));
+}
+
+bool CloningPlanWindow::SaveProduct(const QString& path, QString& error) {
+  const int row = plans_->currentRow();
+  if (row < 0 || static_cast<size_t>(row) >= result_.plans.size()) {
+    error = "Choose a plan first";
+    return false;
+  }
+  const CloningPlan& plan = result_.plans[static_cast<size_t>(row)];
+  const Product product = LigateProduct(request_, plan, vectorFeatures_, insertFeatures_);
+  ProductNames names;
+  names.vector = open_.document().shortName;
+  names.insert = platform::EncodeFromDisplay(insertName_);
+  names.keep = keep_->text().trimmed().toStdString();
+  const std::string header = ProductHeader(request_, plan, product, names, TodayForEntries());
+  const FileResult written =
+      WriteSequenceFile(SeqFormat::GenBank, header, product.sequence, platform::EncodeFromDisplay(path));
+  if (!written) {
+    error = Text(written.message);
+    return false;
+  }
+  return true;
+}
+
+void CloningPlanWindow::SaveProductCommand() {
+  const QString path = QFileDialog::getSaveFileName(this, "Save product", "product.gb", "GenBank (*.gb *.gbk)");
+  if (path.isEmpty()) return;
+  QString error;
+  if (!SaveProduct(path, error)) {
+    QMessageBox::warning(this, "Save product", error);
+    return;
+  }
+  status_->setText("The product is written to " + path);
+  if (openElsewhere_ &&
+      QMessageBox::question(this, "Save product", "Open the product in another helixor?") == QMessageBox::Yes)
+    openElsewhere_(platform::EncodeFromDisplay(path));
 }
 
 }  // namespace helixor

@@ -4,6 +4,7 @@
 // with the part to keep; the plans of one or two enzymes from the enzyme list named in Setup,
 // cheapest first, and for the chosen plan its ends, fragments and a gel of both digests.
 #include <QMainWindow>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QTableWidget;
 
 namespace helixor {
@@ -64,6 +66,10 @@ class CloningPlanWindow : public QMainWindow {
   const PlanRequest& Request() const { return request_; }
   // Shows the ends, fragments and gel of a plan of the table.
   void ChoosePlan(int row);
+  // Writes the chosen plan's product as a GenBank file; false with `error` when it cannot.
+  bool SaveProduct(const QString& path, QString& error);
+  // How a saved product is opened in another helixor (set by the main window).
+  void SetOpenElsewhere(std::function<void(const std::string& path)> open) { openElsewhere_ = std::move(open); }
 
   QTableWidget& Plans() const { return *plans_; }
   QPlainTextEdit& Details() const { return *details_; }
@@ -77,6 +83,7 @@ class CloningPlanWindow : public QMainWindow {
  private:
   void FillPlans();
   void ChooseInsertFile();
+  void SaveProductCommand();
 
   OpenSequence& open_;
   std::string insert_;
@@ -102,6 +109,8 @@ class CloningPlanWindow : public QMainWindow {
   QPlainTextEdit* details_ = nullptr;
   GelView* gel_ = nullptr;
   QLabel* status_ = nullptr;
+  QPushButton* saveProduct_ = nullptr;
+  std::function<void(const std::string&)> openElsewhere_;
 };
 
 }  // namespace helixor

@@ -68,6 +68,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   editor_ = new EditorArea(document_, model_, client_.get());
   editor_->documentChanged = [this](unsigned changes) { open_.NoteChange(changes); };
   tools_ = std::make_unique<ToolWindows>(open_, this);
+  tools_->SetOpenElsewhere([this](const std::string& path) {
+    const std::string program = FindProgram("helixor", programDir_, PathVariable());
+    if (program.empty()) return;
+    ProgramStart s;
+    s.program = program;
+    s.arguments = {path};
+    s.environment.push_back({kWindowStyleVariable, std::to_string(settings_.helixorStyle)});
+    start_(s);
+  });
   FileCommands::WindowHooks hooks;
   hooks.window = this;
   hooks.warn = [this](const QString& text) { Warn(text); };

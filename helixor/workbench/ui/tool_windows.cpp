@@ -29,7 +29,11 @@ Window& ToolWindows::Show(std::unique_ptr<Window>& window) {
 FeaturesWindow& ToolWindows::ShowFeatures() { return Show(features_); }
 DigestWindow& ToolWindows::ShowDigest() { return Show(digest_); }
 MapWindow& ToolWindows::ShowMap() { return Show(map_); }
-CloningPlanWindow& ToolWindows::ShowCloningPlan() { return Show(plan_); }
+CloningPlanWindow& ToolWindows::ShowCloningPlan() {
+  CloningPlanWindow& window = Show(plan_);
+  window.SetOpenElsewhere(openElsewhere_);
+  return window;
+}
 TraceWindow& ToolWindows::ShowTraces() { return Show(traces_); }
 
 }  // namespace helixor

@@ -2,7 +2,9 @@
 // The tool windows over the open sequence (Features, Digest, Map, Cloning plan): each made on first use,
 // then shown and raised again. They follow the sequence themselves, through its notices.
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace helixor {
 
@@ -23,6 +25,8 @@ class ToolWindows {
   DigestWindow& ShowDigest();
   MapWindow& ShowMap();
   CloningPlanWindow& ShowCloningPlan();
+  // How a file the tool windows made is opened in another helixor.
+  void SetOpenElsewhere(std::function<void(const std::string&)> open) { openElsewhere_ = std::move(open); }
   TraceWindow& ShowTraces();
 
  private:
@@ -35,6 +39,7 @@ class ToolWindows {
   std::unique_ptr<DigestWindow> digest_;
   std::unique_ptr<MapWindow> map_;
   std::unique_ptr<CloningPlanWindow> plan_;
+  std::function<void(const std::string&)> openElsewhere_;
   std::unique_ptr<TraceWindow> traces_;
 };
 

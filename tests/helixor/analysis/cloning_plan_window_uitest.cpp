@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -89,6 +90,19 @@ class CloningPlanWindowTest : public QObject {
     QCOMPARE(Sorted(lanes[2].lengths), (std::vector<size_t>{21, 25, 206}));
     QVERIFY2(window_->Details().toPlainText().contains("Product: 5859 bp, circular"),
              qPrintable(window_->Details().toPlainText()));
+
+    // Saved as GenBank, it reads back circular, of that length, with the vector's features
+    // outside the opened stretch at their places.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(window_->SaveProduct(dir.filePath("product.gb"), error), qPrintable(error));
+    helixor::Document back;
+    std::string letters;
+    QVERIFY(bool(helixor::ReadSequenceFile(dir.filePath("product.gb").toStdString(), back, letters)));
+    QCOMPARE(letters.size(), size_t{5859});
+    QVERIFY(helixor::HeaderSaysCircular(back.seqHeader, back.seqFormat));
+    QVERIFY(back.seqHeader.find("CDS             3331..4146") != std::string::npos);
+    QVERIFY(back.seqHeader.find("XbaI and EcoRI") != std::string::npos);
   }
 
   void saysWhatIsMissing() {
