@@ -19,7 +19,7 @@ work=${BENCH_WORK:-$(mktemp -d)}
 mkdir -p "$work"
 cd "$work"
 sizes=${BENCH_SIZES:-5000000 10000000 100000000}
-[ "${BENCH_ONLY:-}" = pdf ] || "$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null
+case ${BENCH_ONLY:-} in pdf | records) ;; *) "$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null ;; esac
 
 # median NAME COMMAND...: the median wall seconds of five runs (after one not counted) into
 # secs[NAME], the largest peak resident memory of the five into kb[NAME]. Timed here, not by
