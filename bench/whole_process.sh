@@ -2,14 +2,16 @@
 # Whole-process figures of helixor-cli against yardsticks measured in the same run, medians
 # of five: F5 (`sites`) against copying its own .res and against writing it durably (sync
 # and rename), reading 100 Mbp (GenBank and FASTA, plain and gzipped) against cat and zcat,
-# and `records` on 100,000 records against seqkit (a peer, used here only when installed).
+# `records` on 100,000 records against seqkit (a peer, used here only when installed), and
+# `present --pdf` on 1 Mbp against groff and ps2pdf setting the same .doc text.
 #
 #   bench/whole_process.sh [BUILD_DIR]        (default build/)
 #   BENCH_SIZES="5000000 10000000" bench/...  F5 on other sizes (default 5, 10 and 100 Mbp)
-#   BENCH_ONLY=f5|read|records                 one part
+#   BENCH_ONLY=f5|read|records|pdf             one part
 #   HX_OTHER=/path/to/other/helixor-cli        the same figures for another build, beside
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
 build=$(cd "${1:-build}" && pwd)
 hx=$build/bin/helixor-cli
 cmake --build "$build" -j "${BENCH_JOBS:-4}" --target helixor-cli bench_sites >/dev/null
@@ -17,7 +19,7 @@ work=${BENCH_WORK:-$(mktemp -d)}
 mkdir -p "$work"
 cd "$work"
 sizes=${BENCH_SIZES:-5000000 10000000 100000000}
-"$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null
+case ${BENCH_ONLY:-} in pdf | records) ;; *) "$build/bench/bench_sites" --make-inputs . "${HX_REBASE_TSV:-/work/shared/data/rebase_enzymes.tsv}" $sizes 100000000 >/dev/null ;; esac
 
 # median NAME COMMAND...: the median wall seconds of five runs (after one not counted) into
 # secs[NAME], the largest peak resident memory of the five into kb[NAME]. Timed here, not by
@@ -112,5 +114,32 @@ PY
   else
     echo "seqkit is not installed: skipped"
   fi
+fi
+if [ "${BENCH_ONLY:-pdf}" = pdf ] || [ -z "${BENCH_ONLY:-}" ]; then
+  echo "== present --pdf on 1 Mbp (complement, six frames, sites of the bundled catalogue)"
+  mkdir -p pdf && cd pdf
+  cp "$repo/data/Cutbase.dat" .
+  printf 'resenz file= Cutbase.dat \r\nresenz mode= 0 \r\nopen editor= 0 \r\noutput comp?= 1 \r\noutput orf= 0 \r\n' > Helixor.dat
+  python3 -c "
+import random
+r = random.Random(7)
+s = ''.join(r.choice('ACGT') for _ in range(1000000))
+open('g1m.fa', 'w').write('>g1m\n' + ''.join(s[i:i + 60] + '\n' for i in range(0, len(s), 60)))"
+  "$hx" sites g1m.fa >/dev/null
+  "$hx" present g1m.fa >/dev/null
+  # The same text for groff: no filling, a fixed-pitch face, backslashes and leading dots kept as text.
+  (printf '.pl 29.7c\n.ll 18c\n.nf\n.ft CR\n.ps 8\n.vs 9.6p\n'
+   tr -d '\r' < g1m.doc | sed -e 's/\\/\\e/g' -e "s/^[.']/\\\\\&&/") > g1m.roff
+  if command -v groff >/dev/null && command -v ps2pdf >/dev/null; then
+    median yard sh -c "groff -Tps -P-pa4 g1m.roff | ps2pdf - groff.pdf"
+    for b in "${builds[@]}"; do
+      median pdf "$b" present g1m.fa --pdf g1m.pdf
+      printf '%-40s %6.3f s %8d kB  x%s groff -Tps | ps2pdf (%.3f s), %s times faster\n' "$b" "${secs[pdf]}" \
+        "${kb[pdf]}" "$(ratio "${secs[pdf]}" "${secs[yard]}")" "${secs[yard]}" "$(ratio "${secs[yard]}" "${secs[pdf]}")"
+    done
+  else
+    echo "groff or ps2pdf is not installed: skipped"
+  fi
+  cd ..
 fi
 [ -n "${BENCH_WORK:-}" ] || rm -rf "$work"

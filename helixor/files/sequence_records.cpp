@@ -3,12 +3,16 @@
 // reading rules are in sequence_file.cpp.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <exception>
 #include <functional>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "helixor/files/gzip_file.h"
@@ -387,6 +391,125 @@ void RunDecoded(ReadJob& job, const SequenceFormatInfo& layout) {
   job.note = layout.readNote;
 }
 
+std::string CutShortMessage(const std::string& name) {
+  return "Cannot read \"" + name + "\": it was cut short while it was read.";
+}
+
+size_t SpareThreads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8); }
+
+// Runs `work(&share)` for each share, the first here and the others on threads of their
+// own, each guarded on its own against the file being cut short (`share.finished` says
+// whether it was not).
+template <typename Share>
+void OnThreads(std::vector<Share>& shares, void (*work)(void*)) {
+  auto run = [work](Share* share) { share->finished = RunGuardedAgainstTruncation(work, share); };
+  std::vector<std::thread> helpers;
+  size_t k = 1;
+  try {
+    for (; k < shares.size(); ++k) helpers.emplace_back(run, &shares[k]);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the rest is done here.
+  }
+  if (!shares.empty()) run(&shares[0]);
+  for (size_t rest = k; rest < shares.size(); ++rest) run(&shares[rest]);
+  for (std::thread& t : helpers) t.join();
+}
+
+constexpr size_t kManyRecords = 256;
+constexpr size_t kRoundBytes = size_t{32} << 20;
+
+// One thread's share of a round: records [from, to), each summarised into its place.
+struct RoundShare {
+  ReadJob* job = nullptr;
+  size_t from = 0, to = 0;
+  std::string part, header;  // reused from record to record
+  bool finished = false;
+  std::exception_ptr thrown;
+};
+
+void SummarizeShare(RoundShare& share) {
+  ReadJob& job = *share.job;
+  try {
+    for (size_t i = share.from; i < share.to; ++i) {
+      const size_t end = i + 1 < job.starts.size() ? job.starts[i + 1] : job.bytes.size();
+      RecordSummary& r = job.records[i];
+      ParseSequenceFrom(job.bytes.substr(job.starts[i], end - job.starts[i]), r.format, share.header, share.part, {});
+      r.length = share.part.size();
+      Summarize(job, r, share.header);
+    }
+  } catch (...) {
+    share.thrown = std::current_exception();
+  }
+}
+
+// Records [from, to) summarised on up to eight threads, each reading its own records and
+// guarded on its own against the file being cut short. False when it was: then the job
+// says so.
+bool SummarizeSideBySide(ReadJob& job, size_t from, size_t to) {
+  const size_t threads = SpareThreads();
+  const size_t count = to - from, each = (count + threads - 1) / threads;
+  std::vector<RoundShare> shares(std::min(threads, count));
+  for (size_t k = 0; k < shares.size(); ++k) {
+    shares[k].job = &job;
+    shares[k].from = from + k * each;
+    shares[k].to = std::min(to, shares[k].from + each);
+  }
+  OnThreads(shares, [](void* c) { SummarizeShare(*static_cast<RoundShare*>(c)); });
+  for (RoundShare& share : shares) {
+    if (share.thrown) std::rethrow_exception(share.thrown);
+    if (!share.finished) {
+      job.failure = CutShortMessage(*job.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// One thread's part of the search for deflines: each ">" that begins a line in [from, to).
+struct SearchShare {
+  std::string_view bytes;
+  size_t from = 0, to = 0;
+  std::vector<size_t> starts;
+  bool finished = false;
+};
+
+void SearchShareForDeflines(void* context) {
+  SearchShare& share = *static_cast<SearchShare*>(context);
+  const char* const base = share.bytes.data();
+  for (size_t at = share.from; at < share.to; ++at) {
+    const void* hit = std::memchr(base + at, '>', share.to - at);
+    if (!hit) break;
+    at = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    if (at == 0 || base[at - 1] == '\n' || base[at - 1] == '\r') share.starts.push_back(at);
+  }
+}
+
+// The record starts of a large FASTA file as RecordStarts finds them, a round at a time on
+// several threads; each round's pages go before the next is read. False when the file was cut short.
+bool DeflinesSideBySide(std::string_view bytes, MappedFile* map, std::vector<size_t>& starts) {
+  std::vector<SearchShare> shares(SpareThreads());
+  for (size_t round = 0; round < bytes.size(); round += kRoundBytes) {
+    const size_t end = std::min(bytes.size(), round + kRoundBytes);
+    const size_t each = (end - round + shares.size() - 1) / shares.size();
+    for (size_t k = 0; k < shares.size(); ++k) {
+      shares[k].bytes = bytes;
+      shares[k].from = std::min(end, round + k * each);
+      shares[k].to = std::min(end, shares[k].from + each);
+      shares[k].starts.clear();
+    }
+    OnThreads(shares, SearchShareForDeflines);
+    for (const SearchShare& share : shares) {
+      if (!share.finished) return false;
+      starts.insert(starts.end(), share.starts.begin(), share.starts.end());
+    }
+    if (map) map->Release(end);
+  }
+  if (starts.empty()) starts.push_back(0);
+  // Blank lines before the first record belong to it.
+  starts.front() = 0;
+  return true;
+}
+
 void RunRead(ReadJob& job) {
   const std::string_view bytes = job.bytes;
   // The first record's layout says how the records are told apart.
@@ -394,9 +517,16 @@ void RunRead(ReadJob& job) {
   if (first.decode) return RunDecoded(job, first);
   const RecordSplit kind = first.records;
   const bool bare = first.recognition == Recognition::Otherwise;
-  job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
-    if (job.map) job.map->Release(offset);
-  });
+  if (kind == RecordSplit::Deflines && bytes.size() >= kRoundBytes / 4) {
+    if (!DeflinesSideBySide(bytes, job.map, job.starts)) {
+      job.failure = CutShortMessage(*job.name);
+      return;
+    }
+  } else {
+    job.starts = RecordStarts(bytes, kind, [&job](size_t offset) {
+      if (job.map) job.map->Release(offset);
+    });
+  }
   // The records are read from the start again, their pages mapped anew as they are read.
   if (job.map) {
     job.map->Release(bytes.size());
@@ -437,6 +567,31 @@ void RunRead(ReadJob& job) {
     if (bare) job.census += TakeCensus(piece);
     if (job.map) job.map->Release(static_cast<size_t>(piece.data() - base));
   };
+  // Many small records are summarised on several threads; the chosen one, which is kept,
+  // still on this one.
+  if (!bare && starts.size() >= kManyRecords) {
+    job.records.resize(starts.size());
+    for (size_t i = 0; i < starts.size();) {
+      if (i == job.record) {
+        const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        RecordSummary& r = job.records[i];
+        ParseSequenceFrom(bytes.substr(starts[i], end - starts[i]), r.format, job.chosenHeader, job.chosen, seen);
+        r.length = job.chosen.size();
+        Summarize(job, r, job.chosenHeader);
+        if (job.map) job.map->Release(end);
+        ++i;
+        continue;
+      }
+      // A round: the records up to the chosen one or a few MB on, whose pages go after it.
+      size_t last = i;
+      while (last + 1 < starts.size() && last + 1 != job.record && starts[last + 1] - starts[i] < kRoundBytes) ++last;
+      const size_t end = last + 1 < starts.size() ? starts[last + 1] : bytes.size();
+      if (!SummarizeSideBySide(job, i, last + 1)) return;
+      if (job.map) job.map->Release(end);
+      i = last + 1;
+    }
+    return;
+  }
   for (size_t i = 0; i < starts.size(); ++i) {
     const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
     RecordSummary r;

@@ -1,11 +1,19 @@
 #include "helixor/analysis/ui/presentation_print.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <zlib.h>
 #include <cmath>
 #include <vector>
 
@@ -31,31 +39,86 @@ PrintedPages Failed(std::string message) {
 
 }  // namespace
 
-PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style,
-                               const PageProgress& progress, PageRange range) {
-  // First pass: the block heights and the widest line, for the font size and the page count.
+namespace {
+
+// What the pages are drawn on: a painter on any paged device, or the PDF written directly.
+// Positions are in the device's units from the top left of the printable area, baselines for text.
+class PageSurface {
+ public:
+  virtual ~PageSurface() = default;
+  virtual bool NewPage() = 0;  // each page after the first
+  virtual void HeaderText(double x, double y, const QString& text) = 0;
+  virtual void Line(double y, const std::string& bytes) = 0;
+  virtual void Rule(double y, double right) = 0;
+  virtual bool End() = 0;
+};
+
+class PainterSurface final : public PageSurface {
+ public:
+  PainterSurface(QPagedPaintDevice& device, QPainter& painter) : device_(device), painter_(painter) {}
+  bool NewPage() override { return device_.newPage(); }
+  void HeaderText(double x, double y, const QString& text) override { painter_.drawText(QPointF(x, y), text); }
+  void Line(double y, const std::string& bytes) override {
+    painter_.drawText(QPointF(0, y), platform::DecodeForDisplay(bytes));
+  }
+  void Rule(double y, double right) override { painter_.drawLine(QPointF(0, y), QPointF(right, y)); }
+  bool End() override { return painter_.end(); }
+
+ private:
+  QPagedPaintDevice& device_;
+  QPainter& painter_;
+};
+
+// The measures the pages are laid out by, as the device gives them.
+struct PageGeometry {
+  double points = 0;      // the type size asked for
+  double ascent = 0, step = 0, right = 0, bottom = 0;  // device units
+  double toDevice = 1;    // device units per point
+};
+
+// The block heights and the type that fits them: the first pass over the ".doc".
+struct FirstPass {
   std::vector<int64_t> heights;
   qsizetype columns = 1;
-  {
-    PresentationBlockReader reader;
-    if (platform::Outcome opened = reader.Open(source.tmpPath, source.docPath, source.width, source.outputNum); !opened)
-      return Failed(opened.message);
-    PresentationBlock block;
-    while (reader.Next(block)) {
-      heights.push_back(static_cast<int64_t>(block.lines.size()));
-      for (const std::string& line : block.lines)
-        columns = std::max(columns, platform::DecodeForDisplay(line).size());
-    }
-    if (!reader.Message().empty()) return Failed(reader.Message());
-  }
+  bool plainText = true;  // every byte a printable ASCII letter
+  std::string message;
+};
 
+FirstPass ReadHeights(const PresentationSource& source) {
+  FirstPass pass;
+  PresentationBlockReader reader;
+  if (platform::Outcome opened = reader.Open(source.tmpPath, source.docPath, source.width, source.outputNum); !opened) {
+    pass.message = opened.message;
+    return pass;
+  }
+  PresentationBlock block;
+  while (reader.Next(block)) {
+    pass.heights.push_back(static_cast<int64_t>(block.lines.size()));
+    for (const std::string& line : block.lines) {
+      bool ascii = true;
+      for (const char c : line) ascii &= c >= 0x20 && c < 0x7f;
+      // Printable ASCII decodes to as many characters as it has bytes.
+      pass.columns = std::max(pass.columns, ascii ? static_cast<qsizetype>(line.size())
+                                                  : platform::DecodeForDisplay(line).size());
+      pass.plainText &= ascii;
+    }
+  }
+  if (!reader.Message().empty()) pass.message = reader.Message();
+  return pass;
+}
+
+using SurfaceMaker = std::function<std::unique_ptr<PageSurface>(const PageGeometry&, std::string& message)>;
+
+PrintedPages Lay(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style,
+                 const PageProgress& progress, PageRange range, const FirstPass& pass, const SurfaceMaker& makeSurface) {
+  const std::vector<int64_t>& heights = pass.heights;
   const QRectF paper = device.pageLayout().paintRect(QPageLayout::Point);
   const double dpi = device.logicalDpiY();
   const double toDevice = dpi / 72.0;  // points to device units
   PrintedPages out;
   // The widest line as the device sets it: the device rounds the type to its own pixels,
   // so the size is measured again until the line fits.
-  const QString widest(columns, QChar('0'));
+  const QString widest(pass.columns, QChar('0'));
   auto lineWidth = [&](double size) { return QFontMetricsF(TextFont(size), &device).horizontalAdvance(widest) / toDevice; };
   double points = style.points;
   for (int tries = 0; tries < 8; ++tries) {
@@ -79,28 +142,33 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
     return Failed("The presentation has " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
                   "; the pages chosen are not among them");
 
-  QPainter painter;
-  if (!painter.begin(&device)) return Failed("Cannot start printing");
   const QFont font = TextFont(points);
-  painter.setFont(font);
   const QFontMetricsF metrics(font, &device);
-  const double ascent = metrics.ascent();
-  const double step = lineHeight * toDevice;
-  const double right = paper.width() * toDevice;
-  painter.setClipRect(QRectF(0, 0, right, paper.height() * toDevice));
+  PageGeometry geometry;
+  geometry.points = points;
+  geometry.ascent = metrics.ascent();
+  geometry.step = lineHeight * toDevice;
+  geometry.right = paper.width() * toDevice;
+  geometry.bottom = paper.height() * toDevice;
+  geometry.toDevice = toDevice;
+  std::string startMessage = "Cannot start printing";
+  const std::unique_ptr<PageSurface> surface = makeSurface(geometry, startMessage);
+  if (!surface) return Failed(startMessage);
+  const double ascent = geometry.ascent;
+  const double step = geometry.step;
+  const double right = geometry.right;
   const QString title = platform::DecodeForDisplay(source.title);
 
   auto header = [&](int64_t page) {
     const QString number = QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages);
     const double numberWidth = metrics.horizontalAdvance(number);
     const QString name = metrics.elidedText(title, Qt::ElideMiddle, std::max(0.0, right - numberWidth - 2 * metrics.averageCharWidth()));
-    painter.drawText(QPointF(0, ascent), name);
-    painter.drawText(QPointF(right - numberWidth, ascent), number);
-    const double rule = step * 1.5;
-    painter.drawLine(QPointF(0, rule), QPointF(right, rule));
+    surface->HeaderText(0, ascent, name);
+    surface->HeaderText(right - numberWidth, ascent, number);
+    surface->Rule(step * 1.5, right);
   };
   auto stop = [&](std::string message) {
-    painter.end();
+    surface->End();
     return Failed(std::move(message));
   };
 
@@ -116,7 +184,7 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
   // The device starts on its first page; each further printed page is a new one.
   auto openPage = [&] {
     if (open == current) return true;
-    if (open >= 0 && !device.newPage()) return false;
+    if (open >= 0 && !surface->NewPage()) return false;
     open = current;
     header(current);
     return true;
@@ -138,17 +206,33 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
       if (current < firstPage) continue;
       if (!openPage()) return stop("Cannot start a new page");
       const double y = static_cast<double>(style.headerLines + at.line) * step + ascent;
-      painter.drawText(QPointF(0, y), platform::DecodeForDisplay(block.lines[k]));
+      surface->Line(y, block.lines[k]);
     }
     if (current > lastPage) break;
   }
   if (current <= lastPage && (!reader.Message().empty() || index != heights.size()))
     return stop(reader.Message().empty() ? PresentationChangedMessage : reader.Message());
-  if (!painter.end()) return Failed("Cannot finish printing");
+  if (!surface->End()) return Failed("Cannot finish printing");
   if (progress) progress(lastPage - firstPage + 1, lastPage - firstPage + 1);
   out.printed = true;
   out.pages = pages;
   return out;
+}
+
+}  // namespace
+
+PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSource& source, const PageStyle& style,
+                               const PageProgress& progress, PageRange range) {
+  const FirstPass pass = ReadHeights(source);
+  if (!pass.message.empty()) return Failed(pass.message);
+  QPainter painter;
+  return Lay(device, source, style, progress, range, pass,
+             [&](const PageGeometry& geometry, std::string&) -> std::unique_ptr<PageSurface> {
+               if (!painter.begin(&device)) return nullptr;
+               painter.setFont(TextFont(geometry.points));
+               painter.setClipRect(QRectF(0, 0, geometry.right, geometry.bottom));
+               return std::make_unique<PainterSurface>(device, painter);
+             });
 }
 
 namespace {
@@ -158,13 +242,206 @@ QPageLayout A4Layout() {
                      QPageLayout::Millimeter);
 }
 
+bool PlainAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// The pages written straight into a PDF in the standard Courier, which a reader always has,
+// so no font is embedded: far faster than a painter, whose engine embeds the font and
+// compresses at a level that cannot be set. Only for pages of printable ASCII, which
+// Courier's encoding holds; anything else goes through the painter.
+class PdfSurface final : public PageSurface {
+ public:
+  PdfSurface(QIODevice& out, const PageGeometry& geometry, const QPageLayout& layout, double dpi, double typePixels,
+             double advance, std::string_view title)
+      : out_(out), scale_(72.0 / dpi) {
+    const QRect paint = layout.paintRectPixels(static_cast<int>(std::lround(dpi)));
+    const QRect full = layout.fullRectPoints();
+    pageWidth_ = full.width();
+    pageHeight_ = full.height();
+    left_ = paint.left() * scale_;
+    top_ = pageHeight_ - paint.top() * scale_;
+    typeSize_ = typePixels * scale_;
+    // Courier's letters are 0.6 of the type size apart; the spacing makes up the device's rounding.
+    spacing_ = advance * scale_ - 0.6 * typeSize_;
+    clip_.clear();
+    Number(clip_, left_);
+    Number(clip_, top_ - geometry.bottom * scale_);
+    Number(clip_, geometry.right * scale_);
+    Number(clip_, geometry.bottom * scale_);
+    clip_ += "re W n\n";
+
+    offsets_.assign(kFirstPage, 0);
+    Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    Begin(1);
+    Put("<<\n/Title (");
+    PutString(title);
+    const QByteArray date = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    Put(")\n/Creator (helixor)\n/Producer (helixor)\n/CreationDate (D:" + date.toStdString() + "Z)\n>>\nendobj\n");
+    Begin(2);
+    Put("<<\n/Type /Catalog\n/Pages 3 0 R\n>>\nendobj\n");
+    Begin(4);
+    Put("<<\n/Type /Font\n/Subtype /Type1\n/BaseFont /Courier\n/Encoding /WinAnsiEncoding\n>>\nendobj\n");
+    StartPage();
+  }
+
+  bool NewPage() override {
+    FinishPage();
+    StartPage();
+    return ok_;
+  }
+  void HeaderText(double x, double y, const QString& text) override {
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(text.size()));
+    // The elided title's ellipsis is the one letter past ASCII that can reach here.
+    for (const QChar c : text) bytes += c == QChar(0x2026) ? '\x85' : c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?';
+    Text(x, y, bytes);
+  }
+  void Line(double y, const std::string& bytes) override { Text(0, y, bytes); }
+  void Rule(double y, double right) override {
+    // As the painter draws it: a line 0.1 device units thick, from just before the left edge.
+    Number(rules_, left_ - 0.05 * scale_);
+    Number(rules_, top_ - (y + 0.05) * scale_);
+    Number(rules_, (right + 0.1) * scale_);
+    Number(rules_, 0.1 * scale_);
+    rules_ += "re f\n";
+  }
+  bool End() override {
+    if (ended_) return ok_;
+    ended_ = true;
+    FinishPage();
+    offsets_[3] = written_ + buffer_.size();
+    Put("3 0 obj\n<<\n/Type /Pages\n/Kids [");
+    for (size_t k = kFirstPage; k < offsets_.size(); k += 2) Put(std::to_string(k) + " 0 R ");
+    Put("]\n/Count " + std::to_string((offsets_.size() - kFirstPage) / 2) + "\n>>\nendobj\n");
+    const uint64_t xref = written_ + buffer_.size();
+    Put("xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n");
+    char entry[32];
+    for (size_t k = 1; k < offsets_.size(); ++k) {
+      std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[k]));
+      Put(entry);
+    }
+    Put("trailer\n<<\n/Size " + std::to_string(offsets_.size()) + "\n/Root 2 0 R\n/Info 1 0 R\n>>\nstartxref\n" +
+        std::to_string(xref) + "\n%%EOF\n");
+    Flush();
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kFirstPage = 5;  // 1 info, 2 catalog, 3 page tree, 4 font
+
+  static void Number(std::string& to, double value) {
+    char digits[40];
+    const auto done = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 4);
+    to.append(digits, done.ptr);
+    to += ' ';
+  }
+  void Text(double x, double y, std::string_view bytes) {
+    page_ += "1 0 0 1 ";
+    Number(page_, left_ + x * scale_);
+    Number(page_, top_ - y * scale_);
+    page_ += "Tm (";
+    EscapeInto(page_, bytes);
+    page_ += ") Tj\n";
+  }
+  static void EscapeInto(std::string& to, std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '(' || c == ')' || c == '\\') to += '\\';
+      to += c;
+    }
+  }
+  void PutString(std::string_view bytes) {
+    std::string escaped;
+    EscapeInto(escaped, bytes);
+    Put(escaped);
+  }
+  void StartPage() {
+    page_ = "q\n" + clip_ + "BT\n/F1 ";
+    Number(page_, typeSize_);
+    page_ += "Tf\n";
+    Number(page_, spacing_);
+    page_ += "Tc\n";
+    rules_.clear();
+  }
+  void FinishPage() {
+    page_ += "ET\n";
+    page_ += rules_;
+    page_ += "Q\n";
+    uLongf size = compressBound(static_cast<uLong>(page_.size()));
+    packed_.resize(size);
+    // The lowest level: these pages are mostly letters, and the time goes to compression.
+    if (compress2(reinterpret_cast<Bytef*>(packed_.data()), &size, reinterpret_cast<const Bytef*>(page_.data()),
+                  static_cast<uLong>(page_.size()), Z_BEST_SPEED) != Z_OK) {
+      ok_ = false;
+      return;
+    }
+    const size_t pageObject = offsets_.size();
+    Begin(pageObject);
+    Put("<<\n/Type /Page\n/Parent 3 0 R\n/MediaBox [0 0 " + std::to_string(pageWidth_) + " " +
+        std::to_string(pageHeight_) + "]\n/Resources << /Font << /F1 4 0 R >> >>\n/Contents " +
+        std::to_string(pageObject + 1) + " 0 R\n>>\nendobj\n");
+    Begin(pageObject + 1);
+    Put("<<\n/Length " + std::to_string(size) + "\n/Filter /FlateDecode\n>>\nstream\n");
+    Put(std::string_view(packed_.data(), size));
+    Put("\nendstream\nendobj\n");
+  }
+  void Begin(size_t object) {
+    if (offsets_.size() <= object) offsets_.resize(object + 1, 0);
+    offsets_[object] = written_ + buffer_.size();
+    Put(std::to_string(object) + " 0 obj\n");
+  }
+  void Put(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= (1u << 20)) Flush();
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    if (ok_ && out_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) != static_cast<qint64>(buffer_.size()))
+      ok_ = false;
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+
+  QIODevice& out_;
+  double scale_;  // points per device unit
+  int pageWidth_ = 0, pageHeight_ = 0;
+  double left_ = 0, top_ = 0, typeSize_ = 0, spacing_ = 0;
+  std::string clip_, page_, rules_, buffer_, packed_;
+  std::vector<uint64_t> offsets_;  // of each object, by its number
+  uint64_t written_ = 0;
+  bool ok_ = true, ended_ = false;
+};
+
 PrintedPages WritePdf(QIODevice& out, const PresentationSource& source, const QPageLayout& layout,
                       const PageStyle& style, const PageProgress& progress, PageRange range) {
-  QPdfWriter writer(&out);
-  writer.setPageLayout(layout);
-  writer.setTitle(platform::DecodeForDisplay(source.title));
-  writer.setCreator(QStringLiteral("helixor"));
-  return PrintPresentation(writer, source, style, progress, range);
+  const FirstPass pass = ReadHeights(source);
+  if (!pass.message.empty()) return Failed(pass.message);
+  if (!pass.plainText || !PlainAscii(source.title)) {
+    QPdfWriter writer(&out);
+    writer.setPageLayout(layout);
+    writer.setTitle(platform::DecodeForDisplay(source.title));
+    writer.setCreator(QStringLiteral("helixor"));
+    QPainter painter;
+    return Lay(writer, source, style, progress, range, pass,
+               [&](const PageGeometry& geometry, std::string&) -> std::unique_ptr<PageSurface> {
+                 if (!painter.begin(&writer)) return nullptr;
+                 painter.setFont(TextFont(geometry.points));
+                 painter.setClipRect(QRectF(0, 0, geometry.right, geometry.bottom));
+                 return std::make_unique<PainterSurface>(writer, painter);
+               });
+  }
+  // Measured on the painter's device, so the type, lines and margins come out where it puts them.
+  QBuffer unused;
+  QPdfWriter measure(&unused);
+  measure.setPageLayout(layout);
+  const double dpi = measure.logicalDpiY();
+  return Lay(measure, source, style, progress, range, pass,
+             [&](const PageGeometry& geometry, std::string&) -> std::unique_ptr<PageSurface> {
+               const QFont font(TextFont(geometry.points), &measure);
+               const double pixels = QFontInfo(font).pixelSize();
+               const double advance = QFontMetricsF(TextFont(geometry.points), &measure).horizontalAdvance(QChar('0'));
+               return std::make_unique<PdfSurface>(out, geometry, layout, dpi, pixels, advance, source.title);
+             });
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ PrintedPages PrintPresentation(QPagedPaintDevice& device, const PresentationSour
                                const PageProgress& progress = {}, PageRange range = {});
 
 // A PDF of A4 pages with 15 mm margins; an existing file is replaced only by a whole one.
+// Pages of printable ASCII are written directly in the standard Courier, in the places the
+// painter would put them; any other letter sends them through the painter and its font.
 PrintedPages WritePresentationPdf(const std::string& pdfPath, const PresentationSource& source,
                                   const PageStyle& style = {});
 // The same on pages of the given layout, as a print dialog's "print to file" sets them.

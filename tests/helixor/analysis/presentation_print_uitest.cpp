@@ -151,6 +151,63 @@ class PresentationPrintTest : public QObject {
     }
   }
 
+  // Every object the cross-reference table names starts where it says, and the table itself
+  // is where startxref points: a reader that trusts the offsets finds every page.
+  static QString XrefFault(const QByteArray& pdf) {
+    const qsizetype at = pdf.lastIndexOf("startxref\n");
+    if (at < 0) return "no startxref";
+    const qsizetype xref = pdf.mid(at + 10).split('\n').value(0).toLongLong();
+    if (!pdf.mid(xref).startsWith("xref\n0 ")) return "startxref does not point at the table";
+    const QList<QByteArray> rows = pdf.mid(xref).split('\n');
+    const int count = rows.value(1).split(' ').value(1).toInt();
+    if (count < 5) return "too few objects";
+    for (int k = 1; k < count; ++k) {
+      const QByteArray row = rows.value(2 + k);
+      if (row.size() != 19 || !row.endsWith(" 00000 n ")) return QString("bad row %1").arg(k);
+      const qsizetype offset = row.left(10).toLongLong();
+      if (!pdf.mid(offset).startsWith(QByteArray::number(k) + " 0 obj\n")) return QString("object %1 misplaced").arg(k);
+    }
+    return {};
+  }
+
+  // The PDF written directly reads as the painter's pages do, line for line, through titles
+  // that need escaping; one letter past ASCII sends the pages through the painter, which still reads.
+  void theWrittenPdfReadsAsThePaintedOne() {
+    settings_.outputComp = true;
+    settings_.outputLine = "50";
+    const PresentationSource crowded = MakeCrowded();
+    QVERIFY(!crowded.tmpPath.empty());
+    const struct {
+      std::string title;
+      bool direct;  // written without the painter
+    } cases[] = {{"seq.nuc", true}, {"a (b) \\ c).nuc", true}, {"s\xC3\xA9q.nuc", false},
+                 {std::string(200, 'n') + ".nuc", true}};
+    for (const auto& c : cases) {
+      PresentationSource source = crowded;
+      source.title = c.title;
+      const PrintedPages written = WritePresentationPdf(Here("direct.pdf").toStdString(), source);
+      QVERIFY2(written.printed, written.message.c_str());
+      PrintedPages painted;
+      {
+        QPdfWriter writer(Here("painted.pdf"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        painted = PrintPresentation(writer, source);
+      }
+      QVERIFY(painted.printed);
+      QCOMPARE(written.pages, painted.pages);
+      QCOMPARE(written.points, painted.points);
+      const QByteArray pdf = hxtest::Slurp(Here("direct.pdf"));
+      QCOMPARE(pdf.contains("/BaseFont /Courier"), c.direct);
+      if (c.direct) QCOMPARE(XrefFault(pdf), QString());
+      QCOMPARE(hxtest::ReadPdfInfo(Here("direct.pdf")).pages, 3);
+      for (int page = 1; page <= 3; ++page)
+        QCOMPARE(hxtest::PdfPageText(Here("direct.pdf"), page), hxtest::PdfPageText(Here("painted.pdf"), page));
+    }
+    const QString first = hxtest::PdfPageText(Here("direct.pdf"), 1);
+    QVERIFY2(first.contains("Page 1 of 3") && first.contains("E001") && first.contains("\u2026"), qPrintable(first));
+  }
+
   // A PDF that cannot be made whole leaves the file that was there, and nothing beside it.
   void aFailedPdfKeepsTheOldFile() {
     settings_.outputLine = "10";

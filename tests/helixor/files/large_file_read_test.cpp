@@ -250,5 +250,50 @@ TEST_F(LargeFileRead, SmallAndSpecialFilesAreReadAsBefore) {
   EXPECT_NE(folder.message.find("folder"), std::string::npos) << folder.message;
 }
 
+// A file of many records is summarised on several threads, in rounds of a few MB: every
+// record keeps its place, name and length across the seams between threads and rounds,
+// whichever record is the one kept, mapped or in memory.
+TEST_F(LargeFileRead, ManyRecordsSummarisedSideBySideAsOneByOne) {
+  const std::string pool = Letters(1 << 16, 5, "acgt");
+  std::mt19937 rng(6);
+  struct Expected {
+    std::string name, description;
+    size_t at = 0, length = 0;  // where its letters start in `pool`
+  };
+  std::vector<Expected> expected;
+  std::string file = "\n\n";  // blank lines before the first record belong to it
+  while (file.size() < (size_t{36} << 20)) {
+    const size_t i = expected.size();
+    Expected e{"r" + std::to_string(i), "d " + std::to_string(i) + (i % 7 == 0 ? " a>b" : ""), rng() % 60000,
+               i % 101 == 0 ? 0 : rng() % 2400};
+    const std::string_view end = i % 3 == 0 ? "\r\n" : "\n";
+    file += ">" + e.name + " " + e.description;
+    file += end;
+    file += Lines(std::string_view(pool).substr(e.at, e.length), 60, end);
+    expected.push_back(std::move(e));
+  }
+  const std::string path = (dir_ / "many.fa").string();
+  SpitFile(path, file);
+  for (const size_t chosen : {size_t{0}, expected.size() / 2, expected.size() - 1}) {
+    for (const bool mapped : {true, false}) {
+      SCOPED_TRACE(std::to_string(chosen) + (mapped ? " mapped" : " in memory"));
+      const Read r = mapped ? FromFile(path, chosen) : FromBytes(file, path, chosen);
+      ASSERT_TRUE(r.ok) << r.message;
+      ASSERT_EQ(r.document.records.size(), expected.size());
+      size_t wrong = 0;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        const RecordSummary& got = r.document.records[i];
+        if (got.name != expected[i].name || got.description != expected[i].description ||
+            got.length != expected[i].length || got.format != SeqFormat::Fasta) {
+          if (wrong++ == 0) ADD_FAILURE() << "record " << i << ": " << got.name << " " << got.length;
+        }
+      }
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(r.document.record, chosen);
+      EXPECT_TRUE(r.sequence == pool.substr(expected[chosen].at, expected[chosen].length));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace helixor
