@@ -87,6 +87,16 @@ shot cutbase-prices         "$C" -- alt+f p ctrl+p
 shot cutbase-cutting-sites  "$C" -- alt+f p ctrl+b
 shot cutbase-save           "$C" -- alt+f p ctrl+f
 
+# The product of a cloning plan: lacY of ECOLAC in the plasmid's cloning sites, as a map.
+if [ -z "${ONLY:-}" ] || [ "$ONLY" = helixor-plan-product ]; then
+  rm -rf "$work/run"; mkdir -p "$work/run"; cp "$src"/data/* "$work/run/"
+  (cd "$work/run" &&
+   "$bin/helixor-cli" ligate AB031077.embl ECOLAC.gb --region 4385..4441 --keep 4410..5663 --enzymes SalI,EcoRI \
+     --list Cutbase.dat --name pLacY --out pLacY.gb 2>/dev/null &&
+   "$bin/helixor-cli" map pLacY.gb --list Cutbase.dat --max-cuts 1 --width 900 --out "$out/helixor-plan-product.png" 2>/dev/null)
+  echo "saved docs/images/helixor-plan-product.png"
+fi
+
 # The first page of ECOLAC's presentation as printed to PDF.
 if [ -z "${ONLY:-}" ] || [ "$ONLY" = helixor-presentation-page ]; then
   rm -rf "$work/run"; mkdir -p "$work/run"; cp "$src"/data/* "$work/run/"
