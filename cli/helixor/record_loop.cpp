@@ -2,6 +2,7 @@
 
 #include "companion.h"
 #include "helixor/files/sequence_file.h"
+#include "platform/terminal_text.h"
 
 namespace helixor_cli {
 
@@ -36,29 +37,6 @@ int ForEachRecord(const FileOptions& options, bool all, const std::function<int(
   return 0;
 }
 
-std::string EscapeControls(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool c1 = c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9f;
-    if (c >= 0x20 && c != 0x7f && !c1) {
-      out += text[i];
-      continue;
-    }
-    if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else {
-      const auto b = c1 ? static_cast<unsigned char>(text[++i]) : c;
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
-  return out;
-}
+std::string EscapeControls(std::string_view text) { return platform::EscapeControls(text); }
 
 }  // namespace helixor_cli

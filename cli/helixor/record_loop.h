@@ -13,8 +13,8 @@ namespace helixor_cli {
 // once), and calls `each(file, index)` (0-based) for each. Returns the first non-zero code.
 int ForEachRecord(const FileOptions& options, bool all, const std::function<int(LoadedFile&, size_t)>& each);
 
-// Control characters (C0, DEL and the C1 set as UTF-8) shown as \t, \n, \r or \xHH, so that a
-// value read from a file cannot move the cursor or change a terminal's state.
+// Control characters shown as \xHH, as every output of the companions shows them (the shared
+// rule), so that a value read from a file cannot move the cursor or change a terminal's state.
 std::string EscapeControls(std::string_view text);
 
 }  // namespace helixor_cli
