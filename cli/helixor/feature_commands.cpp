@@ -207,7 +207,8 @@ void Gff3(const LoadedFile& file, const std::vector<helixor::Feature>& features,
     // Qualifiers of one name go together, their values comma-separated, in file order.
     std::vector<std::pair<std::string, std::string>> grouped;
     for (size_t i = 0; i < f.qualifiers.size(); ++i) {
-      const auto& [q, v] = f.qualifiers[i];
+      const std::string& q = f.qualifiers[i].first;
+      const std::string& v = f.qualifiers[i].second;
       const std::string value = f.FormOf(i) == helixor::QualifierForm::Flag ? "true" : GffEscape(v, true);
       auto it = std::find_if(grouped.begin(), grouped.end(), [&](const auto& g) { return g.first == q; });
       if (it == grouped.end()) grouped.emplace_back(q, value);

@@ -502,12 +502,21 @@ void WriteEmblHeader(const EntryHeader& e, size_t length, std::string& out) {
   out += kCrLf;
 }
 
+// How often each letter occurs, either case counted together.
+struct LetterCounts {
+  size_t counts[256] = {};
+  explicit LetterCounts(std::string_view sequence) {
+    for (unsigned char c : sequence) ++counts[c];
+  }
+  size_t operator()(char lower) const {
+    return counts[static_cast<unsigned char>(lower)] + counts[static_cast<unsigned char>(lower - 'a' + 'A')];
+  }
+};
+
 // The SQ line of `sequence`: its length and letters counted as EMBL counts them.
 std::string SqLine(std::string_view sequence) {
-  size_t counts[256] = {};
-  for (unsigned char c : sequence) ++counts[c];
-  const size_t a = counts['a'] + counts['A'], c = counts['c'] + counts['C'], g = counts['g'] + counts['G'],
-               t = counts['t'] + counts['T'] + counts['u'] + counts['U'];
+  const LetterCounts n(sequence);
+  const size_t a = n('a'), c = n('c'), g = n('g'), t = n('t') + n('u');
   return "SQ   Sequence " + std::to_string(sequence.size()) + " BP; " + std::to_string(a) + " A; " +
          std::to_string(c) + " C; " + std::to_string(g) + " G; " + std::to_string(t) + " T; " +
          std::to_string(sequence.size() - a - c - g - t) + " other;";
@@ -516,14 +525,12 @@ std::string SqLine(std::string_view sequence) {
 // "BASE COUNT     1510 a   1797 c   1897 g   1271 t": the first figure right-aligned in 9
 // columns, the others in 7.
 std::string BaseCountLine(std::string_view sequence) {
-  size_t counts[256] = {};
-  for (unsigned char c : sequence) ++counts[c];
-  auto field = [](size_t n, char letter, size_t width) {
-    const std::string s = std::to_string(n);
+  const LetterCounts n(sequence);
+  auto field = [](size_t count, char letter, size_t width) {
+    const std::string s = std::to_string(count);
     return std::string(s.size() < width ? width - s.size() : 0, ' ') + s + " " + letter;
   };
-  return "BASE COUNT" + field(counts['a'] + counts['A'], 'a', 9) + field(counts['c'] + counts['C'], 'c', 7) +
-         field(counts['g'] + counts['G'], 'g', 7) + field(counts['t'] + counts['T'], 't', 7);
+  return "BASE COUNT" + field(n('a'), 'a', 9) + field(n('c'), 'c', 7) + field(n('g'), 'g', 7) + field(n('t'), 't', 7);
 }
 
 }  // namespace
