@@ -201,10 +201,10 @@ bool OpenSequence::EditFeatures(const std::function<void(std::vector<Feature>&)>
   undo_ = std::move(undo);
   featuresEdited_ = true;
   SyncHeader();
-  // The model's Undo now brings back no text: it stands for this edit.
+  // The model's Undo now brings back no text: it stands for this edit. The Undo/Repeat
+  // caption is left as typing leaves it.
   undoCount_ = model_.UndoCount();
   model_.SetUndoToText();
-  model_.SetUndoToggle(false);
   NoteChange(kHeaderChanged);
   return true;
 }
