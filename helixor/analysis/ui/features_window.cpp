@@ -280,6 +280,10 @@ void FeaturesWindow::ApplyFilter() {
     list_->setRowHidden(r, !show);
     shown += show;
   }
+  // Rows hidden above the view would leave the shown ones out of sight.
+  const int current = list_->currentRow();
+  if (current >= 0 && !list_->isRowHidden(current)) list_->scrollToItem(list_->item(current, KeyColumn));
+  else list_->scrollToTop();
   const bool filtered = !type.empty() || !text.isEmpty();
   status_->setText(filtered ? QString("%1 of %2 shown").arg(shown).arg(features_.size()) : summary_);
   UpdateButtons();
