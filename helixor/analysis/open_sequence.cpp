@@ -190,7 +190,7 @@ bool OpenSequence::HoldsFeatures() const {
 }
 
 bool OpenSequence::EditFeatures(const std::function<void(std::vector<Feature>&)>& edit) {
-  if (!HoldsFeatures()) return false;
+  if (!HoldsFeatures() || !model_.SequenceShown()) return false;
   LoadFeatures();
   FeatureUndo undo;
   undo.any = undo.snapshot = undo.byHand = true;

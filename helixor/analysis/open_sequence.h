@@ -36,6 +36,9 @@ struct DocumentListener {
 // Shown where a window would select bases while the box shows the description.
 inline constexpr const char* kDescriptionShownNote =
     "The sequence box shows the description: show the sequence to select in it.";
+// Shown where a feature would be changed meanwhile: the description box writes the header back.
+inline constexpr const char* kDescriptionShownFeatureNote =
+    "The sequence box shows the description: show the sequence to change features.";
 
 class OpenSequence {
  public:
@@ -83,7 +86,8 @@ class OpenSequence {
   // A feature added, replaced or taken away by hand. Each is the last change for Undo (the
   // edit model's Undo swaps it back and forth, as it does text) and goes into the header at
   // once, so that the file counts as changed. False, with nothing changed, for an index
-  // past the features or a layout without a feature table.
+  // past the features, a layout without a feature table, or while the box shows the
+  // description (which is written back over the header).
   bool AddFeature(Feature feature);
   bool ReplaceFeature(size_t index, Feature feature);
   bool RemoveFeature(size_t index);

@@ -207,7 +207,7 @@ bool AddFeatureByDialog(OpenSequence& open, QWidget* parent, const FeatureDialog
     return false;
   }
   if (!open.model().SequenceShown()) {
-    why = kDescriptionShownNote;
+    why = kDescriptionShownFeatureNote;
     return false;
   }
   const Selection s = open.model().CurrentSelection();
@@ -243,6 +243,10 @@ bool EditFeatureByDialog(OpenSequence& open, size_t index, const Feature& shown,
   }
   if (!open.HoldsFeatures()) {
     why = "This file's layout has no feature table to write the change into.";
+    return false;
+  }
+  if (!open.model().SequenceShown()) {
+    why = kDescriptionShownFeatureNote;
     return false;
   }
   FeatureDialog dialog(all[index], false, parent);

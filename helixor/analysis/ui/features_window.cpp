@@ -339,6 +339,7 @@ void FeaturesWindow::DeleteRow(int row) {
     return Report("The features moved with an edit: choose the feature again.");
   }
   const QString what = QString::fromStdString(f->key + " " + f->Label());
+  if (!open_.model().SequenceShown()) return Report(kDescriptionShownFeatureNote);
   if (!open_.RemoveFeature(index)) return Report("This file's layout has no feature table to write the change into.");
   status_->setText(what.trimmed() + " deleted; Undo in the main window brings it back.");
 }

@@ -385,7 +385,9 @@ void MapWindow::DeleteItem(size_t item) {
   Feature shown;
   const std::optional<size_t> index = FeatureOfItem(item, &shown);
   if (!index) return;
-  if (open_.RemoveFeature(*index))
+  if (!open_.model().SequenceShown())
+    SetStatus(kDescriptionShownFeatureNote);
+  else if (open_.RemoveFeature(*index))
     SetStatus(QString::fromStdString(shown.key + " " + shown.Label()).trimmed() +
               " deleted; Undo in the main window brings it back.");
   else

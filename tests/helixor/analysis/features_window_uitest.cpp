@@ -178,6 +178,16 @@ class FeaturesWindowTest : public QObject {
     QCOMPARE(dialogs_, 1);
     QVERIFY2(dialogMessage_.contains("no qualifier name"), qPrintable(dialogMessage_));
     QCOMPARE(open_->Features().size(), size_t(22));
+    // While the box shows the description, which is written back over the header, nothing
+    // is changed: the change would be lost.
+    model_->ToggleView();
+    window_->AddCommand();
+    QVERIFY(window_->StatusText().contains("show the sequence to change features"));
+    window_->DeleteRow(RowOf("CDS", "lacY"));
+    QVERIFY(window_->StatusText().contains("show the sequence to change features"));
+    QCOMPARE(dialogs_, 1);
+    QCOMPARE(open_->Features().size(), size_t(22));
+    model_->ToggleView();
     // A FASTA file has no feature table to keep it in.
     open_->document().seqFormat = helixor::SeqFormat::Fasta;
     window_->Refresh();
