@@ -134,7 +134,8 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
   const size_t n = text.size();
   // A gene, its mRNA and its CDS of one name are one thing to the reader: one label.
   std::vector<std::string> geneModelNames;
-  for (const Feature& f : features) {
+  for (size_t index = 0; index < features.size(); ++index) {
+    const Feature& f = features[index];
     if (!f.readable || f.ranges.empty()) {
       ++map.unreadable;
       continue;
@@ -142,6 +143,7 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     if (f.key == "source" && f.Start() == 0 && f.End() >= n) continue;
     MapItem item;
     item.kind = MapItemKind::Feature;
+    item.feature = index;
     item.key = f.key;
     const std::string name = FeatureLabel(f);
     item.label = Cut(name.empty() ? f.key : name);

@@ -5,6 +5,7 @@
 // none overlaps another and no leader line crosses another; an enzyme is named at all of its
 // sites or at none, and those that find no room are left off and counted.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -42,6 +43,7 @@ struct MapItem {
   size_t cut = 0;                // sites: the first base after the top-strand cut
   size_t cuts = 0;               // sites: how often that enzyme cuts
   Selection select;              // what a click selects in the sequence box
+  size_t feature = SIZE_MAX;     // features: the index in the list the map was built from
 };
 
 struct MapOptions {

@@ -14,6 +14,7 @@ OpenSequence::OpenSequence(const Settings& settings, std::string dataDir)
   // Subscribed first, so that the features have moved before any window asks for them.
   EditListener listener;
   listener.textChanged = [this](const TextChange& change) { TextChanged(change); };
+  listener.selectionChanged = [this] { SelectionChanged(); };
   listener.detached = [this] { modelAttached_ = false; };
   editListener_ = model_.Subscribe(std::move(listener));
   sequenceShown_ = model_.SequenceShown();
@@ -72,6 +73,10 @@ void OpenSequence::TextChanged(const TextChange& change) {
     // Letters put into an empty box (a file read): the header tells their features.
     featuresLoaded_ = false;
     undo_ = {};
+    return;
+  }
+  if (undo && undo_.byHand) {
+    SwapHandEdit();
     return;
   }
   if (undo && undo_.any) {
@@ -178,6 +183,64 @@ void OpenSequence::UndoLocalChange() {
   undo_.undone = true;
   undo_.redo = redo;
   featuresEdited_ = true;
+}
+
+bool OpenSequence::HoldsFeatures() const {
+  return FormatInfo(document_.seqFormat).features != FeatureLines::None;
+}
+
+bool OpenSequence::EditFeatures(const std::function<void(std::vector<Feature>&)>& edit) {
+  if (!HoldsFeatures() || !model_.SequenceShown()) return false;
+  LoadFeatures();
+  FeatureUndo undo;
+  undo.any = undo.snapshot = undo.byHand = true;
+  undo.features = features_;
+  undo.header = document_.seqHeader;
+  undo.edited = featuresEdited_;
+  edit(features_);
+  undo_ = std::move(undo);
+  featuresEdited_ = true;
+  SyncHeader();
+  // The model's Undo now brings back no text: it stands for this edit. The Undo/Repeat
+  // caption is left as typing leaves it.
+  undoCount_ = model_.UndoCount();
+  model_.SetUndoToText();
+  NoteChange(kHeaderChanged);
+  return true;
+}
+
+bool OpenSequence::AddFeature(Feature feature) {
+  return EditFeatures([&](std::vector<Feature>& all) { all.push_back(std::move(feature)); });
+}
+
+bool OpenSequence::ReplaceFeature(size_t index, Feature feature) {
+  LoadFeatures();
+  if (index >= features_.size()) return false;
+  return EditFeatures([&](std::vector<Feature>& all) { all[index] = std::move(feature); });
+}
+
+bool OpenSequence::RemoveFeature(size_t index) {
+  LoadFeatures();
+  if (index >= features_.size()) return false;
+  return EditFeatures([&](std::vector<Feature>& all) { all.erase(all.begin() + static_cast<std::ptrdiff_t>(index)); });
+}
+
+void OpenSequence::SelectionChanged() {
+  // An Undo that changed no letter tells only of the caret: if a feature edit was the last
+  // change, that Undo (or Repeat) is its own.
+  if (model_.UndoCount() == undoCount_) return;
+  undoCount_ = model_.UndoCount();
+  if (!undo_.byHand || !model_.SequenceShown()) return;
+  SwapHandEdit();
+}
+
+void OpenSequence::SwapHandEdit() {
+  std::swap(features_, undo_.features);
+  std::swap(document_.seqHeader, undo_.header);
+  std::swap(featuresEdited_, undo_.edited);
+  featuresLoaded_ = true;
+  heldHeader_ = document_.seqHeader;
+  NoteChange(kHeaderChanged);
 }
 
 void OpenSequence::SyncHeader() {

@@ -36,6 +36,9 @@ struct DocumentListener {
 // Shown where a window would select bases while the box shows the description.
 inline constexpr const char* kDescriptionShownNote =
     "The sequence box shows the description: show the sequence to select in it.";
+// Shown where a feature would be changed meanwhile: the description box writes the header back.
+inline constexpr const char* kDescriptionShownFeatureNote =
+    "The sequence box shows the description: show the sequence to change features.";
 
 class OpenSequence {
  public:
@@ -78,6 +81,17 @@ class OpenSequence {
   size_t FeaturesLeftBehind() const { return leftBehind_; }
   void ExpectNothing();  // after the command, whether it changed the text or not
 
+  // Whether the file's layout has a feature table to write features into.
+  bool HoldsFeatures() const;
+  // A feature added, replaced or taken away by hand. Each is the last change for Undo (the
+  // edit model's Undo swaps it back and forth, as it does text) and goes into the header at
+  // once, so that the file counts as changed. False, with nothing changed, for an index
+  // past the features, a layout without a feature table, or while the box shows the
+  // description (which is written back over the header).
+  bool AddFeature(Feature feature);
+  bool ReplaceFeature(size_t index, Feature feature);
+  bool RemoveFeature(size_t index);
+
   // The enzyme list the settings name, found and read by the one reader.
   std::string EnzymeListFile() const { return EnzymeListPath(settings_.resenzFile, dataDir_); }
   EnzymeListRead Enzymes() const { return ReadEnzymeListFile(EnzymeListFile()); }
@@ -106,6 +120,9 @@ class OpenSequence {
   void ApplyLocalChange(TextChange change);  // by value: it may come from undo_
   void UndoLocalChange();
   void LoadFeatures() const;
+  void SelectionChanged();
+  void SwapHandEdit();
+  bool EditFeatures(const std::function<void(std::vector<Feature>&)>& edit);
   mutable std::vector<Feature> features_;
   mutable bool featuresLoaded_ = false;
   bool featuresEdited_ = false;
@@ -126,6 +143,11 @@ class OpenSequence {
     bool any = false;
     bool snapshot = false;
     bool undone = false;  // the next Undo is a Repeat of `redo`
+    // A feature edited by hand, with the header and edited mark it had: no text changes, so
+    // Undo is seen from the model's undo count.
+    bool byHand = false;
+    bool edited = false;
+    std::string header;
     TextChange inverse, redo;
     std::vector<Feature> features;
     std::vector<std::pair<size_t, Feature>> originals;

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -98,6 +100,10 @@ void MapView::mouseMoveEvent(QMouseEvent* e) {
 void MapView::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   if (const auto item = layout_.ItemAt(e->position().x(), e->position().y())) emit clicked(*item);
+}
+
+void MapView::contextMenuEvent(QContextMenuEvent* e) {
+  emit menuAsked(layout_.ItemAt(e->pos().x(), e->pos().y()), e->globalPos());
 }
 
 void MapView::leaveEvent(QEvent*) {
@@ -205,6 +211,13 @@ MapWindow::MapWindow(OpenSequence& open, QWidget* parent)
 
   connect(view_, &MapView::hovered, this, [this](std::optional<size_t> item) { Hover(item); });
   connect(view_, &MapView::clicked, this, [this](size_t item) { Choose(item); });
+  connect(view_, &MapView::menuAsked, this, [this](std::optional<size_t> item, QPoint at) {
+    if (!item) return;
+    if (QMenu* menu = FeatureMenu(*item)) {
+      menu->exec(at);
+      menu->deleteLater();
+    }
+  });
   connect(view_, &MapView::zoomed, this, [this](double f, double x) { ZoomBy(f, x); });
   connect(view_, &MapView::panned, this, [this](int steps) { pan_->setValue(pan_->value() + steps * pan_->singleStep()); });
   connect(pan_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -331,6 +344,54 @@ void MapWindow::Choose(size_t item) {
     return;
   }
   SetStatus(QString::fromStdString(map_.items[item].info) + "  (selected)");
+}
+
+std::optional<size_t> MapWindow::FeatureOfItem(size_t item, Feature* out) {
+  if (item >= map_.items.size() || map_.items[item].kind != MapItemKind::Feature) return std::nullopt;
+  const MapItem& it = map_.items[item];
+  const std::vector<Feature> all = open_.Features();
+  // The map follows typing only once it pauses: a feature that moved meanwhile is not guessed at.
+  if (it.feature >= all.size() || all[it.feature].key != it.key ||
+      std::min(all[it.feature].Start(), map_.length) != it.select.start) {
+    Refresh();
+    SetStatus("The map had not followed the last edit yet: choose the feature again.");
+    return std::nullopt;
+  }
+  if (out) *out = all[it.feature];
+  return it.feature;
+}
+
+QMenu* MapWindow::FeatureMenu(size_t item) {
+  if (item >= map_.items.size() || map_.items[item].kind != MapItemKind::Feature) return nullptr;
+  auto* menu = new QMenu(this);
+  const bool holds = open_.HoldsFeatures();
+  menu->addAction("Edit feature...", this, [this, item] { EditItem(item); })->setEnabled(holds);
+  menu->addAction("Delete feature", this, [this, item] { DeleteItem(item); })->setEnabled(holds);
+  return menu;
+}
+
+void MapWindow::EditItem(size_t item) {
+  Feature shown;
+  const std::optional<size_t> index = FeatureOfItem(item, &shown);
+  if (!index) return;
+  QString why;
+  if (EditFeatureByDialog(open_, *index, shown, this, runDialog_, why))
+    SetStatus("Feature changed; Undo in the main window brings back what it was.");
+  else if (!why.isEmpty())
+    SetStatus(why);
+}
+
+void MapWindow::DeleteItem(size_t item) {
+  Feature shown;
+  const std::optional<size_t> index = FeatureOfItem(item, &shown);
+  if (!index) return;
+  if (!open_.model().SequenceShown())
+    SetStatus(kDescriptionShownFeatureNote);
+  else if (open_.RemoveFeature(*index))
+    SetStatus(QString::fromStdString(shown.key + " " + shown.Label()).trimmed() +
+              " deleted; Undo in the main window brings it back.");
+  else
+    SetStatus("This file's layout has no feature table to write the change into.");
 }
 
 platform::Outcome MapWindow::ExportTo(const std::string& path) const {

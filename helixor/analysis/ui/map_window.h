@@ -11,11 +11,13 @@
 
 #include "helixor/analysis/map_layout.h"
 #include "helixor/analysis/open_sequence.h"
+#include "helixor/analysis/ui/feature_dialog.h"
 #include "platform/outcome.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPrinter;
 class QScrollArea;
 class QScrollBar;
@@ -42,8 +44,10 @@ class MapView : public QWidget {
   void clicked(size_t item);
   void zoomed(double factor, double x);  // wheel: > 1 in, < 1 out, about pixel x
   void panned(int steps);
+  void menuAsked(std::optional<size_t> item, QPoint globalPos);
 
  protected:
+  void contextMenuEvent(QContextMenuEvent*) override;
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
   void mouseMoveEvent(QMouseEvent*) override;
@@ -88,6 +92,13 @@ class MapWindow : public QMainWindow {
   void ExportCommand();
   void PrintCommand();
 
+  // The right click's menu over a feature: "Edit feature...", "Delete feature"; none over
+  // anything else.
+  QMenu* FeatureMenu(size_t item);
+  void EditItem(size_t item);
+  void DeleteItem(size_t item);
+  void SetDialogRunner(FeatureDialogRunner run) { runDialog_ = std::move(run); }
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -115,6 +126,9 @@ class MapWindow : public QMainWindow {
   QSpinBox* orfLength_ = nullptr;
   QTimer* pending_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  FeatureDialogRunner runDialog_;
+  // The feature behind a map item, if the map still shows the features as they are.
+  std::optional<size_t> FeatureOfItem(size_t item, Feature* out = nullptr);
 };
 
 }  // namespace helixor

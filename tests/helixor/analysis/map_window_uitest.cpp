@@ -1,4 +1,10 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -10,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "helixor/analysis/ui/feature_dialog.h"
 #include "helixor/analysis/ui/map_painter.h"
 #include "helixor/analysis/ui/map_window.h"
 #include "helixor/core/edit_model.h"
@@ -115,6 +122,49 @@ class MapWindowTest : public QObject {
     QCOMPARE(model_->Text().substr(cut - 1, 6), std::string("GAATTC"));
     QTest::mouseClick(&window_->View(), Qt::LeftButton, {}, PointOf(ecoRI));
     QCOMPARE(model_->CurrentSelection(), (helixor::Selection{cut, 0}));
+  }
+
+  // A right click on a feature offers to edit or delete it; each is undone by the editor's Undo.
+  void rightClickEditsOrDeletesAFeature() {
+    Open("ECOLAC.gb");
+    const size_t lacY = ItemNamed(MapItemKind::Feature, "CDS", "lacY");
+    QVERIFY(lacY < window_->Map().items.size());
+    // The menu the view's own right click opens, read and closed while it is shown.
+    QStringList offered;
+    QTimer::singleShot(0, this, [&offered] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->close();
+      }
+    });
+    const QPoint at = PointOf(lacY);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, window_->View().mapToGlobal(at));
+    QApplication::sendEvent(&window_->View(), &click);
+    QCOMPARE(offered, (QStringList{"Edit feature...", "Delete feature"}));
+    QVERIFY(!window_->FeatureMenu(ItemNamed(MapItemKind::Site, "site", "EcoRI")));  // a site: no menu
+
+    window_->SetDialogRunner([](helixor::FeatureDialog& d) {
+      d.NameBox().setText("permease");
+      d.accept();
+      return d.result();
+    });
+    window_->EditItem(lacY);
+    QVERIFY(ItemNamed(MapItemKind::Feature, "CDS", "permease") < window_->Map().items.size());
+    model_->Undo();
+    QCOMPARE(ItemNamed(MapItemKind::Feature, "CDS", "permease"), window_->Map().items.size());
+
+    const size_t features = open_->Features().size();
+    window_->DeleteItem(ItemNamed(MapItemKind::Feature, "CDS", "lacY"));
+    QCOMPARE(open_->Features().size(), features - 1);
+    QCOMPARE(ItemNamed(MapItemKind::Feature, "CDS", "lacY"), window_->Map().items.size());
+    model_->Undo();
+    QVERIFY(ItemNamed(MapItemKind::Feature, "CDS", "lacY") < window_->Map().items.size());
+
+    // Typed before the map followed: the feature it shows is not where it was; nothing is deleted.
+    model_->ApplyEdit({0, 0, "a"});
+    window_->DeleteItem(ItemNamed(MapItemKind::Feature, "CDS", "lacY"));
+    QCOMPARE(open_->Features().size(), features);
+    QVERIFY(window_->StatusText().contains("choose the feature again"));
   }
 
   void clickOnACircularMapSelectsToo() {

@@ -227,6 +227,75 @@ TEST(OpenSequenceFeatures, SaveWritesThemAndTheLengthButAnUneditedHeaderStays) {
   EXPECT_EQ(now.substr(now.rfind("ORIGIN")), header.substr(header.rfind("ORIGIN")));
 }
 
+// A feature edited by hand is the last change: Undo takes it back, header bytes and all,
+// Repeat does it again, and a letter typed after it makes Undo the letter's again.
+TEST(OpenSequenceFeatures, HandEditsAreUndoneLikeText) {
+  LacOpen lac;
+  const std::string header = lac.open.document().seqHeader;
+  const std::string text = lac.open.Sequence();
+  lac.open.model().ApplyEdit({10, 0, "a"});  // typing first: its Undo is given up for the edit
+  Feature added;
+  added.key = "misc_feature";
+  added.parts = {{99, 120, Strand::Reverse}};
+  added.PartsChanged();
+  added.AddQualifier("label", "site one");
+  ASSERT_TRUE(lac.open.AddFeature(added));
+  ASSERT_EQ(lac.open.Features().size(), 23u);
+  EXPECT_EQ(lac.open.Features().back().location, "complement(100..120)");
+  // Already in the header, so the file counts as changed and Save writes it.
+  const auto read = ReadFeatures(lac.open.document().seqHeader, SeqFormat::GenBank);
+  ASSERT_EQ(read.size(), 23u);
+  EXPECT_EQ(read.back().location, "complement(100..120)");
+  EXPECT_EQ(*read.back().Qualifier("label"), "site one");
+  const std::string withFeature = lac.open.document().seqHeader;
+
+  lac.open.model().Undo();
+  EXPECT_EQ(lac.open.Features().size(), 22u);
+  EXPECT_EQ(lac.open.Sequence().size(), text.size() + 1);  // the letter typed stays
+  EXPECT_EQ(lac.open.document().seqHeader, header);       // every byte as before
+  lac.open.model().Undo();  // Repeat
+  EXPECT_EQ(lac.open.Features().size(), 23u);
+  EXPECT_EQ(lac.open.document().seqHeader, withFeature);
+
+  const std::string second = lac.open.Features()[1].location;
+  ASSERT_TRUE(lac.open.RemoveFeature(0));
+  EXPECT_EQ(lac.open.Features().size(), 22u);
+  EXPECT_EQ(lac.open.Features().front().location, second);
+  lac.open.model().Undo();
+  EXPECT_EQ(lac.open.Features().front().key, "source");
+  Feature renamed = lac.open.Features()[1];
+  renamed.AddQualifier("experiment", "checked");
+  ASSERT_TRUE(lac.open.ReplaceFeature(1, renamed));
+  EXPECT_EQ(*lac.open.Features()[1].Qualifier("experiment"), "checked");
+  EXPECT_FALSE(lac.open.ReplaceFeature(99, renamed));
+  EXPECT_FALSE(lac.open.RemoveFeature(99));
+
+  // A letter typed after the edit: Undo takes the letter, the edit stays.
+  lac.open.model().ApplyEdit({0, 0, "c"});
+  lac.open.model().Undo();
+  EXPECT_EQ(*lac.open.Features()[1].Qualifier("experiment"), "checked");
+  EXPECT_EQ(lac.open.Features().size(), 23u);
+  EXPECT_NE(lac.open.document().seqHeader, header);
+}
+
+// A layout without a feature table takes no feature: it would be lost on Save.
+TEST(OpenSequenceFeatures, NoHandEditWithoutAFeatureTable) {
+  Settings settings;
+  OpenSequence open(settings, "");
+  open.document().seqFormat = SeqFormat::Fasta;
+  open.document().seqHeader = ">x\n";
+  open.model().ToggleView();
+  open.model().LoadText("ACGTACGT");
+  Feature f;
+  f.key = "misc_feature";
+  f.parts = {{0, 4, Strand::Forward}};
+  f.PartsChanged();
+  EXPECT_FALSE(open.HoldsFeatures());
+  EXPECT_FALSE(open.AddFeature(f));
+  EXPECT_TRUE(open.Features().empty());
+  EXPECT_EQ(open.document().seqHeader, ">x\n");
+}
+
 TEST(OpenSequenceFeatures, NewOriginAndTheOtherStrand) {
   LacOpen lac;
   const size_t n = lac.sequence.size();

@@ -2,16 +2,20 @@
 // sequence while the description is shown, and document changes reaching them at once.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 #include <set>
 
 #include "helixor/analysis/ui/digest_window.h"
+#include "helixor/analysis/ui/feature_dialog.h"
 #include "helixor/analysis/ui/features_window.h"
 #include "helixor/analysis/ui/map_window.h"
 #include "helixor/workbench/ui/editor_area.h"
+#include "helixor/files/features.h"
 #include "helixor/workbench/ui/main_window.h"
 #include "tests/support/plain_files.h"
 #include "tests/support/qt_files.h"
@@ -141,6 +145,47 @@ class OpenSequenceWindowsTest : public QObject {
     features.ChooseRow(features.List().currentRow());
     QCOMPARE(w_->editModel().CurrentSelection().start, before.start);
     QCOMPARE(w_->editModel().CurrentSelection().length, before.length);
+  }
+
+  // A feature added in the Features window: the map draws it at once, the file counts as
+  // changed, the main window's Undo (Ctrl+Z) takes it away and brings it back, and Save writes
+  // it into the file's feature table.
+  void anAddedFeatureIsDrawnUndoneAndSaved() {
+    MapWindow& map = Open<MapWindow>("map", "Map");
+    auto& features = Open<helixor::FeaturesWindow>("features", "Features");
+    features.SetDialogRunner([](helixor::FeatureDialog& d) {
+      d.KeyChoice().setCurrentIndex(d.KeyChoice().findText("primer_bind"));
+      d.NameBox().setText("M13 fwd here");
+      d.accept();
+      return d.result();
+    });
+    auto drawn = [&] {
+      for (const helixor::MapItem& it : map.Map().items)
+        if (it.kind == helixor::MapItemKind::Feature && it.label == "M13 fwd here") return true;
+      return false;
+    };
+    QVERIFY(!w_->HasUnsavedChanges());
+    w_->editModel().SetSelection(200, 24);
+    features.AddCommand();
+    QVERIFY(drawn());
+    QVERIFY(w_->HasUnsavedChanges());
+    QAction* undo = w_->MenuAction("Undo");
+    QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->trigger();
+    QVERIFY(!drawn());
+    QCOMPARE(features.List().rowCount(), 22);
+    QVERIFY(!w_->HasUnsavedChanges());  // the header is as read again
+    undo->trigger();
+    QVERIFY(drawn());
+    QVERIFY(w_->SaveCommand());
+    const std::string saved = hxtest::SlurpFile(dir_->filePath("ECOLAC.gb").toStdString());
+    const auto read = helixor::ReadFeatures(saved.substr(0, saved.find("\nORIGIN")), helixor::SeqFormat::GenBank);
+    QCOMPARE(read.size(), size_t(23));
+    QCOMPARE(read.back().key, std::string("primer_bind"));
+    QCOMPARE(read.back().location, std::string("201..224"));
+    QCOMPARE(*read.back().Qualifier("label"), std::string("M13 fwd here"));
+    QVERIFY(!w_->HasUnsavedChanges());
+    w_->CloseWithoutAsking();
   }
 
   void documentChangesReachTheWindowsAtOnce() {
