@@ -70,6 +70,8 @@ shot helixor-records   "$H" ECOLAC.gb -- ctrl+l Home Return Down
 PREP=""
 # The circular plasmid: enzymes cutting once, cheapest first, two of the cheapest ticked.
 shot helixor-digest    "$H" AB031077.embl -- alt+f Up Up Up Up Return Down Down alt+h Tab space Down space Down Down space
+# The Features window on ECOLAC: its CDSs, the second chosen.
+shot helixor-features  "$H" ECOLAC.gb -- alt+f Up Up Up Up Up Up Up Return sleep:1 Down Tab Tab Down Down
 # Maps: the plasmid as a circle, ECOLAC straight with its lac genes.
 shot helixor-map-circular "$H" AB031077.embl -- alt+f Up Up Up Return sleep:1
 shot helixor-map-linear   "$H" ECOLAC.gb -- alt+f Up Up Up Return sleep:1
