@@ -6,7 +6,8 @@
 #include "commands.h"
 #include "companion.h"
 #include "helixor/files/features.h"
-#include "record_loop.h"
+#include "json_text.h"
+#include "platform/terminal_text.h"
 
 namespace helixor_cli {
 namespace {
@@ -24,71 +25,25 @@ std::string EntryName(const LoadedFile& file) {
 
 void Tsv(const std::vector<helixor::Feature>& features, std::string& out) {
   for (const auto& f : features) {
-    const std::string tail = "\t" + EscapeControls(f.Name()) + "\t" + EscapeControls(f.location) + "\n";
+    const std::string tail = "\t" + platform::EscapeControls(f.Name()) + "\t" + platform::EscapeControls(f.location) + "\n";
     if (!f.readable) {
-      out += EscapeControls(f.key) + "\t?\t?\t." + tail;
-      std::fprintf(stderr, "%s: unreadable location of %s: %s\n", kProgram, EscapeControls(f.key).c_str(),
-                   EscapeControls(f.location).c_str());
+      out += platform::EscapeControls(f.key) + "\t?\t?\t." + tail;
+      std::fprintf(stderr, "%s: unreadable location of %s: %s\n", kProgram, platform::EscapeControls(f.key).c_str(),
+                   platform::EscapeControls(f.location).c_str());
       continue;
     }
     if (f.ranges.empty()) {  // wholly in other entries
-      out += EscapeControls(f.key) + "\t.\t.\t." + tail;
+      out += platform::EscapeControls(f.key) + "\t.\t.\t." + tail;
       continue;
     }
     // 1-based first and last base; a site between bases shows the bases on either side.
     const bool site = f.Start() == f.End();
-    out += EscapeControls(f.key) + "\t" + std::to_string(site ? f.Start() : f.Start() + 1) + "\t" +
+    out += platform::EscapeControls(f.key) + "\t" + std::to_string(site ? f.Start() : f.Start() + 1) + "\t" +
            std::to_string(site ? f.End() + 1 : f.End()) + "\t" + helixor::StrandText(f.FeatureStrand()) + tail;
   }
 }
 
 // --- JSON -------------------------------------------------------------------------------
-
-// A JSON string: control characters as \u escapes, bytes that are not UTF-8 read as Latin-1.
-void JsonString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  auto u = [&](unsigned v) {
-    out += "\\u00";
-    out += kHex[(v >> 4) & 15];
-    out += kHex[v & 15];
-  };
-  out += '"';
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      if (c == '\n') out += "\\n";
-      else if (c == '\t') out += "\\t";
-      else if (c == '\r') out += "\\r";
-      else u(c);
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // A whole, valid UTF-8 sequence passes; C1 controls and stray bytes are escaped.
-      size_t n = c >= 0xf0 && c < 0xf5 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-      bool ok = n > 0 && i + n <= s.size();
-      for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xc0) == 0x80;
-      if (ok && n == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0) {
-        u(static_cast<unsigned char>(s[i + 1]));
-        i += 2;
-      } else if (ok) {
-        out.append(s.substr(i, n));
-        i += n;
-      } else {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-        ++i;
-      }
-    }
-  }
-  out += '"';
-}
 
 void JsonFeatures(const std::vector<helixor::Feature>& features, std::string& out) {
   out += '[';
@@ -97,9 +52,9 @@ void JsonFeatures(const std::vector<helixor::Feature>& features, std::string& ou
     out += firstFeature ? "\n  {" : ",\n  {";
     firstFeature = false;
     out += "\"type\": ";
-    JsonString(out, f.key);
+    out += JsonString(f.key);
     out += ", \"location\": ";
-    JsonString(out, f.location);
+    out += JsonString(f.location);
     if (!f.readable) out += ", \"readable\": false";
     out += ", \"parts\": [";
     bool first = true;
@@ -114,17 +69,17 @@ void JsonFeatures(const std::vector<helixor::Feature>& features, std::string& ou
       if (p.between) out += ", \"between\": true";
       if (p.Remote()) {
         out += ", \"reference\": ";
-        JsonString(out, p.remote);
+        out += JsonString(p.remote);
       }
       out += '}';
     }
     out += "], \"qualifiers\": [";
     for (size_t i = 0; i < f.qualifiers.size(); ++i) {
       out += i == 0 ? "[" : ", [";
-      JsonString(out, f.qualifiers[i].first);
+      out += JsonString(f.qualifiers[i].first);
       out += ", ";
       if (f.FormOf(i) == helixor::QualifierForm::Flag) out += "null";
-      else JsonString(out, f.qualifiers[i].second);
+      else out += JsonString(f.qualifiers[i].second);
       out += ']';
     }
     out += "]}";
@@ -189,13 +144,13 @@ void Gff3(const LoadedFile& file, const std::vector<helixor::Feature>& features,
   for (const auto& f : features) {
     ++n;
     if (!f.readable) {
-      std::fprintf(stderr, "%s: unreadable location of %s: %s\n", kProgram, EscapeControls(f.key).c_str(),
-                   EscapeControls(f.location).c_str());
-      out += "# " + EscapeControls(f.key) + " " + EscapeControls(f.location) + ": location not read\n";
+      std::fprintf(stderr, "%s: unreadable location of %s: %s\n", kProgram, platform::EscapeControls(f.key).c_str(),
+                   platform::EscapeControls(f.location).c_str());
+      out += "# " + platform::EscapeControls(f.key) + " " + platform::EscapeControls(f.location) + ": location not read\n";
       continue;
     }
     if (f.ranges.empty()) {
-      out += "# " + EscapeControls(f.key) + " " + EscapeControls(f.location) + ": in other entries\n";
+      out += "# " + platform::EscapeControls(f.key) + " " + platform::EscapeControls(f.location) + ": in other entries\n";
       continue;
     }
     std::string attributes = "ID=" + std::string(record > 0 ? "r" + std::to_string(record + 1) + "_" : "") +
@@ -263,12 +218,14 @@ void AddFeatureCommands(CLI::App& app, CommandTable& table) {
                      const bool json = options->format == FeatureFormat::Json;
                      if (options->format == FeatureFormat::Gff3) out += "##gff-version 3\n";
                      if (json && options->all) out += "[";
-                     const int rc = ForEachRecord(options->file, options->all, [&](LoadedFile& file, size_t index) {
+                     options->file.allRecords = options->all;
+                     const int rc = ForRecords(options->file, [&](LoadedFile& file, const helixor::RecordSummary&,
+                                                                  size_t index) {
                        const auto features = file.open.Features();
                        switch (options->format) {
                          case FeatureFormat::Tsv:
                            if (options->all) out += "# record " + std::to_string(index + 1) + " " +
-                                                    EscapeControls(EntryName(file)) + "\n";
+                                                    platform::EscapeControls(EntryName(file)) + "\n";
                            Tsv(features, out);
                            break;
                          case FeatureFormat::Gff3: Gff3(file, features, options->all ? index : 0, out); break;
@@ -279,7 +236,7 @@ void AddFeatureCommands(CLI::App& app, CommandTable& table) {
                            }
                            out += index == 0 ? "\n{" : ",\n{";
                            out += "\"record\": " + std::to_string(index + 1) + ", \"name\": ";
-                           JsonString(out, EntryName(file));
+                           out += JsonString(EntryName(file));
                            out += ", \"features\": ";
                            JsonFeatures(features, out);
                            out += "}";

@@ -21,7 +21,6 @@
 #include "json_text.h"
 #include "platform/atomic_file.h"
 #include "platform/terminal_text.h"
-#include "record_loop.h"
 
 namespace helixor_cli {
 namespace {
@@ -201,7 +200,9 @@ void AddFileCommands(CLI::App& app, CommandTable& table) {
                          d.seqHeader = helixor::StateLength(std::move(d.seqHeader), d.seqFormat, letters);
                        };
                        std::string bytes;  // every record, written as one file at the end
-                       const int rc = ForEachRecord(options->in, options->all, [&](LoadedFile& file, size_t) {
+                       options->in.allRecords = options->all;
+                       const int rc =
+                           ForRecords(options->in, [&](LoadedFile& file, const helixor::RecordSummary&, size_t) {
                          helixor::Document& doc = file.document;
                          if (first) {
                            first = false;

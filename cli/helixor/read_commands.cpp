@@ -9,6 +9,7 @@
 #include "companion.h"
 #include "helixor/analysis/read_alignment.h"
 #include "helixor/analysis/read_files.h"
+#include "json_text.h"
 
 namespace helixor_cli {
 namespace {
@@ -18,28 +19,6 @@ std::string Field(const std::string& text) {
   std::string out;
   for (char c : text) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
   return out;
-}
-
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::string Char(char c) { return std::string(1, c); }
