@@ -33,7 +33,7 @@ struct Common {
   std::string host;
   bool ecoKI = false;
   std::optional<helixor::HostMethylation> methylation;
-  helixor::PlanTables tables;
+  helixor::MethylationTable table;
 };
 
 void AddCommon(CLI::App& sub, Common& common) {
@@ -69,9 +69,10 @@ int Load(Common& options, LoadedFile& file, bool& circular) {
     const std::optional<helixor::Host> host = helixor::HostFromText(options.host);
     if (!host) return companion::Fail(kProgram, "unknown host \"" + Shown(options.host) + "\"");
     options.methylation = helixor::HostMethylation::Of(*host, options.ecoKI);
-    options.tables = helixor::ReadPlanTables(options.listPath, platform::DataDir(), options.methylation->Any());
-    for (const std::string& note : options.tables.notes)
-      if (note.find("Cut_buf.dat") == std::string::npos) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(note).c_str());
+    std::vector<std::string> notes;
+    if (options.methylation->Any())
+      options.table = helixor::ReadMethylationBeside(options.listPath, platform::DataDir(), notes);
+    for (const std::string& note : notes) std::fprintf(stderr, "%s: %s\n", kProgram, Shown(note).c_str());
   }
   return 0;
 }
@@ -136,7 +137,7 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                          std::vector<helixor::EnzymeCuts> cuts = helixor::CountCuts(file.Text(), *o->named, circular);
                          if (o->common.methylation) {
                            const helixor::MethylationSplit split = helixor::KeepWhereItCuts(
-                               file.Text(), circular, *o->common.methylation, o->common.tables.methylation, cuts);
+                               file.Text(), circular, *o->common.methylation, o->common.table, cuts);
                            for (size_t i = 0; i < cuts.size(); ++i) {
                              if (!split.blocked[i].empty())
                                std::fprintf(stderr, "%s: %s: blocked by methylation at %s (not cut)\n", kProgram,
@@ -212,7 +213,7 @@ void AddDigestCommands(CLI::App& app, CommandTable& table) {
                          helixor::MethylationSplit split;
                          if (o->common.methylation)
                            split = helixor::KeepWhereItCuts(file.Text(), circular, *o->common.methylation,
-                                                            o->common.tables.methylation, counted);
+                                                            o->common.table, counted);
                          std::vector<Row> rows;
                          for (size_t i = 0; i < counted.size(); ++i)
                            rows.push_back(Row{std::move(counted[i]), o->common.methylation ? split.blocked[i] : std::vector<size_t>{},

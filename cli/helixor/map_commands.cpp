@@ -103,13 +103,15 @@ void AddMapCommands(CLI::App& app, CommandTable& table) {
                      options.maxCuts = o->maxCuts;
                      options.orfMinLength = o->orfs;
                      options.code = file.open.Code();
-                     helixor::PlanTables tables;
+                     helixor::MethylationTable table;
                      if (!o->host.empty()) {
                        const std::optional<helixor::Host> host = helixor::HostFromText(o->host);
                        if (!host) return companion::Fail(kProgram, "unknown host \"" + o->host + "\"");
                        options.host = helixor::HostMethylation::Of(*host, o->ecoKI);
-                       tables = helixor::ReadPlanTables(read.path, platform::DataDir(), options.host.Any());
-                       options.methylation = &tables.methylation;
+                       std::vector<std::string> notes;
+                       if (options.host.Any())
+                         table = helixor::ReadMethylationBeside(read.path, platform::DataDir(), notes);
+                       options.methylation = &table;
                      }
                      std::string why;
                      const PaintCalls* paint = LoadPaintCalls(why);

@@ -70,6 +70,9 @@ struct PlanTables {
   std::vector<std::string> notes;
 };
 PlanTables ReadPlanTables(const std::string& listPath, const std::string& dataDir, bool hostMethylates);
+// The methylation table alone, as ReadPlanTables finds it; what is missing goes to `notes`.
+MethylationTable ReadMethylationBeside(const std::string& listPath, const std::string& dataDir,
+                                       std::vector<std::string>& notes);
 
 // 0-based half-open spans; on a circle `end` below `start` runs across the origin, and a
 // span with start == end on a circle is the whole molecule.

@@ -278,8 +278,10 @@ void DigestWindow::Refresh() {
     // Only the cuts that will be made count: the host's methylation may block some sites.
     const Host host = HostFromIndex(open_.settings().hostMethylation).value_or(Host::EColiDamDcm);
     const HostMethylation marks = HostMethylation::Of(host, open_.settings().ecoKIMethylation);
-    const PlanTables tables = ReadPlanTables(path, platform::DataDir(), marks.Any());
-    methylation_ = KeepWhereItCuts(text, circular_, marks, tables.methylation, counts_);
+    std::vector<std::string> notes;
+    const MethylationTable table = marks.Any() ? ReadMethylationBeside(path, platform::DataDir(), notes)
+                                               : MethylationTable{};
+    methylation_ = KeepWhereItCuts(text, circular_, marks, table, counts_);
     hostNote_ = marks.Any() ? QString(", grown in %1: %2 sites blocked")
                                   .arg(QString::fromLatin1(HostText(host)))
                                   .arg(methylation_.Blocked())

@@ -262,8 +262,10 @@ void MapWindow::Refresh() {
   const EnzymeListRead read = open_.Enzymes();
   const Host host = HostFromIndex(open_.settings().hostMethylation).value_or(Host::EColiDamDcm);
   options.host = HostMethylation::Of(host, open_.settings().ecoKIMethylation);
-  const PlanTables tables = ReadPlanTables(read.path, platform::DataDir(), options.host.Any());
-  options.methylation = &tables.methylation;
+  std::vector<std::string> notes;
+  const MethylationTable table =
+      options.host.Any() ? ReadMethylationBeside(read.path, platform::DataDir(), notes) : MethylationTable{};
+  options.methylation = &table;
   QString listNote;
   if (!read.found) listNote = QString::fromStdString(read.path) + " is not found: no sites are shown.";
   else if (!read.note.empty()) listNote = QString::fromStdString(read.note);
