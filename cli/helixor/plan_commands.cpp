@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -239,7 +238,7 @@ void AddPlanCommands(CLI::App& app, CommandTable& table) {
       names.insert = BaseName(m.insertFile.document.currentPath);
       names.keep = m.keep;
       const std::string header =
-          helixor::ProductHeader(m.request, *chosen, product, names, helixor::TodayForEntries());
+          helixor::ProductHeader(m.request, *chosen, product, names);
       if (const helixor::FileResult w =
               helixor::WriteSequenceFile(helixor::SeqFormat::GenBank, header, product.sequence, o->out);
           !w)

@@ -144,16 +144,14 @@ struct Product {
 Product LigateProduct(const PlanRequest& request, const CloningPlan& plan, const std::vector<Feature>& vectorFeatures,
                       const std::vector<Feature>& insertFeatures);
 
-// The GenBank header of a product: its LOCUS (circular, `date` as DD-MMM-YYYY), a definition
-// and a comment naming the plan, and the carried features.
+// The GenBank header of a product: its LOCUS (circular, dated today), a definition and a
+// comment naming the plan, and the carried features.
 struct ProductNames {
   std::string name = "product";
   std::string vector, insert, keep;  // the files, and the kept part as given ("" for the whole)
 };
 std::string ProductHeader(const PlanRequest& request, const CloningPlan& plan, const Product& product,
-                          const ProductNames& names, const std::string& date);
-// Today as DD-MMM-YYYY, in universal time.
-std::string TodayForEntries();
+                          const ProductNames& names);
 
 // "after base N" numbering: the 1-based last base before a top-strand cut (n for a cut at
 // the origin of a circle).

@@ -252,13 +252,14 @@ std::vector<long> SiteStarts(const SiteText& text, const std::string& site, bool
   return Hits(text, site, SitePattern(site).IsPlain(), circular);
 }
 
+long CutStagger(const DigestEnzyme& enzyme) {
+  return static_cast<long>(enzyme.site.size()) + 1 - enzyme.topCut - enzyme.bottomCut;
+}
+
 FragmentEnd EndAt(const DigestEnzyme& enzyme, std::string_view text, size_t cut, bool circular) {
   FragmentEnd end;
   if (enzyme.site.empty()) return end;
-  const long site = static_cast<long>(enzyme.site.size());
-  // The list's cut convention: L + 1 - a - b bases between the two strands' cuts, the same
-  // from either strand's site (a palindrome's b mirrors a).
-  const long overhang = site + 1 - enzyme.topCut - enzyme.bottomCut;
+  const long overhang = CutStagger(enzyme);
   const size_t n = text.size();
   const size_t length = static_cast<size_t>(overhang < 0 ? -overhang : overhang);
   if (overhang == 0) {

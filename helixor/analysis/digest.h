@@ -60,6 +60,11 @@ struct FragmentEnd {
   std::string bases;  // the single-stranded bases of an overhang, top strand, as the text has them
 };
 
+// Bases from the top-strand cut to the bottom-strand one, by the list's cut convention
+// (L + 1 - a - b): positive for a 5' overhang, zero for blunt ends, negative for a 3' one; the
+// same whichever strand the site is found on.
+long CutStagger(const DigestEnzyme& enzyme);
+
 // The end `enzyme` leaves where its top-strand cut lies just before 0-based `cut` of `text`,
 // by the list's cut convention (L + 1 - a - b: positive a 5' overhang, negative a 3' one).
 // Unknown where the overhang would run off a linear end.

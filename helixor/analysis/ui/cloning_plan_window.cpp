@@ -206,10 +206,6 @@ CloningPlanWindow::CloningPlanWindow(OpenSequence& open, QWidget* parent) : QMai
 
 CloningPlanWindow::~CloningPlanWindow() = default;
 
-void CloningPlanWindow::showEvent(QShowEvent* e) {
-  QMainWindow::showEvent(e);
-}
-
 void CloningPlanWindow::Refresh() {
   vector_ = platform::UpperAsciiCopy(open_.Sequence());
   vectorFeatures_ = open_.Features();
@@ -468,7 +464,7 @@ bool CloningPlanWindow::SaveProduct(const QString& path, QString& error) {
   names.vector = open_.document().shortName;
   names.insert = platform::EncodeFromDisplay(insertName_);
   names.keep = keep_->text().trimmed().toStdString();
-  const std::string header = ProductHeader(request_, plan, product, names, TodayForEntries());
+  const std::string header = ProductHeader(request_, plan, product, names);
   const FileResult written =
       WriteSequenceFile(SeqFormat::GenBank, header, product.sequence, platform::EncodeFromDisplay(path));
   if (!written) {

@@ -77,9 +77,6 @@ class CloningPlanWindow : public QMainWindow {
   QLabel& Status() const { return *status_; }
   QComboBox& Region() const { return *region_; }
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
   void FillPlans();
   void ChooseInsertFile();
