@@ -16,3 +16,9 @@ finish() {  # message printed when every check passed
   [ "$fails" -eq 0 ] && echo "$1"
   exit $((fails > 0))
 }
+biopython() {  # prints the first python3 that has Biopython, or nothing
+  local p
+  for p in /usr/bin/python3 python3; do
+    if "$p" -c 'import Bio.SeqIO' 2>/dev/null; then echo "$p"; return; fi
+  done
+}

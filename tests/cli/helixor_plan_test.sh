@@ -73,9 +73,8 @@ cp "$src/data/ECOLAC.gb" .
   --out product.gb 2> err; rc=$?
 check "ligate exit" 0 "$rc"
 check "ligate says what it wrote" "helixor-cli: product.gb: 8817 bp, circular, 7 features carried over" "$(head -n 1 err)"
-py=python3
-$py -c "import Bio" 2>/dev/null || { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import Bio" 2>/dev/null && py=/usr/bin/python3; }
-if $py -c "import Bio" 2>/dev/null; then
+py=$(biopython)
+if [ -n "$py" ]; then
   check "the product, reckoned apart and read by Biopython" "ok" "$($py -c '
 from Bio import SeqIO
 from Bio.Seq import Seq

@@ -7,10 +7,7 @@ set -u
 hx=$(readlink -f "$1")
 . "$(dirname "$0")/check_helpers.sh"
 command -v seqret >/dev/null || { echo "SKIP: EMBOSS seqret is not installed"; exit 77; }
-py=""
-for p in /usr/bin/python3 python3; do
-  if "$p" -c 'import Bio.SeqIO' 2>/dev/null; then py=$p; break; fi
-done
+py=$(biopython)
 
 python3 - <<'PY'
 import random

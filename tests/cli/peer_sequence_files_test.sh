@@ -5,10 +5,7 @@
 set -u
 hx=$(readlink -f "$1"); src=$(readlink -f "$3")
 . "$(dirname "$0")/check_helpers.sh"
-py=""
-for p in /usr/bin/python3 python3; do
-  if "$p" -c 'import Bio.SeqIO' 2>/dev/null; then py=$p; break; fi
-done
+py=$(biopython)
 if [ -z "$py" ]; then echo "SKIP: Biopython (python3-biopython) is not installed"; exit 77; fi
 
 # Each record's sequence, one per line, as Biopython reads it.
