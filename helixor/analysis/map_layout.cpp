@@ -94,13 +94,6 @@ std::string Thousands(size_t v) {
   return s;
 }
 
-// The name a map gives a feature: what the entry calls it, before a free-text note.
-std::string FeatureLabel(const Feature& f) {
-  for (const char* q : {"label", "gene", "product", "standard_name", "note"})
-    if (const std::string* v = f.Qualifier(q); v && !v->empty()) return *v;
-  return {};
-}
-
 bool IsGeneModel(std::string_view key) { return key == "gene" || key == "mRNA" || key == "CDS"; }
 
 }  // namespace
@@ -145,7 +138,7 @@ MapData BuildMap(std::string name, std::string_view text, const std::vector<Feat
     item.kind = MapItemKind::Feature;
     item.feature = index;
     item.key = f.key;
-    const std::string name = FeatureLabel(f);
+    const std::string name = f.Label();
     item.label = Cut(name.empty() ? f.key : name);
     item.joined = !f.order;
     if (!name.empty() && IsGeneModel(f.key)) {

@@ -62,18 +62,15 @@ bool Feature::HasRemoteParts() const {
 }
 
 std::string Feature::Name() const {
-  static constexpr std::array<std::string_view, 5> kNames = {"gene", "label", "product", "locus_tag",
-                                                             "note"};
-  for (auto n : kNames)
+  for (std::string_view n : {"gene", "label", "product", "locus_tag", "note"})
     if (const auto* v = Qualifier(n)) return *v;
   return {};
 }
 
 std::string Feature::Label() const {
-  static constexpr std::array<std::string_view, 5> kNames = {"label", "gene", "product", "standard_name",
-                                                             "note"};
-  for (auto n : kNames)
-    if (const auto* v = Qualifier(n)) return *v;
+  // An empty value names nothing: the next qualifier is asked.
+  for (std::string_view n : {"label", "gene", "product", "standard_name", "note"})
+    if (const auto* v = Qualifier(n); v && !v->empty()) return *v;
   return {};
 }
 

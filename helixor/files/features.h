@@ -58,7 +58,8 @@ struct Feature {
   Strand FeatureStrand() const;  // None when the pieces disagree
   // The first of /gene, /label, /product, /locus_tag, /note; empty when none.
   std::string Name() const;
-  // What a list shows for the feature: /label, /gene, /product, /standard_name, then /note.
+  // What a list or the map shows for the feature: /label, /gene, /product, /standard_name, then
+  // /note, the first that is not empty.
   std::string Label() const;
   // The value of a qualifier, or nullptr.
   const std::string* Qualifier(std::string_view name) const;
