@@ -1,7 +1,6 @@
 #include "helixor/files/features.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
