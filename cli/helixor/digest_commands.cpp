@@ -8,11 +8,9 @@
 #include "companion.h"
 #include "helixor/analysis/cloning_plan.h"
 #include "helixor/analysis/digest.h"
-#include "helixor/analysis/restriction_sites.h"
 #include "helixor/files/settings.h"
 #include "json_text.h"
 #include "platform/install_paths.h"
-#include "platform/text_rules.h"
 
 // Digests and cut counts from the enzyme list named in "Helixor.dat" (read and found as F5
 // reads and finds them), or the one --list names.
